@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace play {
+
+template <class Signature>
+class FunctionRef;
+
+// A non-owning reference to a callable: one indirect call, no allocation, which keeps
+// the per-target visit of a tick cheap. The callable must outlive the reference.
+template <class Result, class... Args>
+class FunctionRef<Result(Args...)> {
+public:
+    template <class Callable>
+    requires(!std::is_same_v<std::remove_cvref_t<Callable>, FunctionRef> &&
+             std::is_invocable_r_v<Result, Callable&, Args...>)
+        // NOLINTNEXTLINE(bugprone-forwarding-reference-overload,google-explicit-constructor)
+        FunctionRef(Callable&& callable)
+        : object_(const_cast<void*>(static_cast<const void*>(std::addressof(callable))))
+        , call_([](void* object, Args... args) -> Result {
+            return std::invoke(*static_cast<std::remove_reference_t<Callable>*>(object),
+                               std::forward<Args>(args)...);
+        }) {}
+
+    Result operator()(Args... args) const { return call_(object_, std::forward<Args>(args)...); }
+
+private:
+    void* object_;
+    Result (*call_)(void*, Args...);
+};
+
+} // namespace play

@@ -1,0 +1,90 @@
+#include "play/game.h"
+
+#include "play/score_texts.h"
+#include "play/wrapping.h"
+
+#include <array>
+
+namespace play {
+
+namespace {
+// Draws give 0 .. 254 per channel: a target or the field is never at full intensity.
+constexpr std::int32_t channelBound = 255;
+} // namespace
+
+void Game::FormCreate() {
+    random_.seedFromClock();
+    score_ = Score{};
+    showAllCounts();
+}
+
+void Game::newClick() {
+    score_ = Score{};
+    showAllCounts();
+}
+
+void Game::showAllCounts() {
+    field_.setLabelText(ScoreLabel::hits, hitsText(score_.hitcount));
+    field_.setLabelText(ScoreLabel::targets, targetsText(score_.targetcount));
+    field_.setLabelText(ScoreLabel::misses, missesText(score_.misscount));
+}
+
+Colour Game::drawColour() {
+    const auto blue = static_cast<std::uint8_t>(random_.drawBelow(channelBound));
+    const auto green = static_cast<std::uint8_t>(random_.drawBelow(channelBound));
+    const auto red = static_cast<std::uint8_t>(random_.drawBelow(channelBound));
+    return Colour::fromRgb(red, green, blue);
+}
+
+TTarget Game::drawTarget() {
+    TTarget target;
+    target.colour = drawColour();
+    target.left = random_.drawBelow(field_.fieldWidth() / 2);
+    target.top =
+        wrappingAdd(random_.drawBelow(wrappingAdd(field_.fieldHeight(), -TTarget::height)), 1);
+    return target;
+}
+
+void Game::pullClick() {
+    field_.setLabelText(ScoreLabel::hits, hitsText(score_.hitcount));
+    // All draws are taken before anything lands on the field, and room is made first, so
+    // a failure part-way leaves the field and the counts as they were.
+    field_.reserveTargets(targetsPerVolley);
+    std::array<TTarget, targetsPerVolley> volley{};
+    for (TTarget& target : volley) {
+        target = drawTarget();
+    }
+    for (const TTarget& target : volley) {
+        field_.addTarget(target);
+    }
+    score_.targetcount = wrappingAdd(score_.targetcount, targetsPerVolley);
+    field_.setLabelText(ScoreLabel::targets, targetsText(score_.targetcount));
+}
+
+void Game::movetimerTimer() {
+    field_.visitTargetsNewestFirst([this](TTarget& target) {
+        target.left = wrappingAdd(target.left, stepPerTick);
+        if (target.left <= field_.fieldWidth()) {
+            return Visit::keep;
+        }
+        score_.targetcount = wrappingAdd(score_.targetcount, -1);
+        field_.setLabelText(ScoreLabel::targets, targetsText(score_.targetcount));
+        return Visit::remove;
+    });
+}
+
+void Game::vanilla(TargetId target) {
+    score_.hitcount = wrappingAdd(score_.hitcount, 1);
+    score_.targetcount = wrappingAdd(score_.targetcount, -1);
+    field_.setLabelText(ScoreLabel::hits, hitsText(score_.hitcount));
+    field_.setLabelText(ScoreLabel::targets, targetsText(score_.targetcount));
+    field_.removeTarget(target);
+    field_.setBackground(drawColour());
+}
+
+void Game::FormClick() {
+    score_.misscount = wrappingAdd(score_.misscount, 1);
+    field_.setLabelText(ScoreLabel::misses, missesText(score_.misscount));
+}
+
+} // namespace play

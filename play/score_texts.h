@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace play {
+
+std::string hitsText(std::int32_t hitcount);
+std::string targetsText(std::int32_t targetcount);
+std::string missesText(std::int32_t misscount);
+
+} // namespace play

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "play/field_operations.h"
+#include "play/random_source.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace play::testing {
+
+// Records every text written and keeps targets in launch order, like the real field.
+class FakeField final : public FieldOperations {
+public:
+    std::int32_t width = 696;
+    std::int32_t height = 420;
+    std::vector<std::pair<TargetId, TTarget>> targets;
+    std::vector<std::pair<ScoreLabel, std::string>> writes;
+    std::map<ScoreLabel, std::string> texts;
+    Colour background = clBtnFace;
+    std::size_t reserved = 0;
+
+    void setLabelText(ScoreLabel label, std::string text) override {
+        writes.emplace_back(label, text);
+        texts[label] = std::move(text);
+    }
+    [[nodiscard]] std::int32_t fieldWidth() const override { return width; }
+    [[nodiscard]] std::int32_t fieldHeight() const override { return height; }
+    void reserveTargets(std::size_t count) override { reserved += count; }
+    TargetId addTarget(const TTarget& target) override {
+        targets.emplace_back(nextId_, target);
+        return nextId_++;
+    }
+    void removeTarget(TargetId target) override {
+        const auto found =
+            std::find_if(targets.begin(), targets.end(),
+                         [target](const auto& entry) { return entry.first == target; });
+        if (found == targets.end()) {
+            throw std::logic_error("removed a target that is not on the field");
+        }
+        targets.erase(found);
+    }
+    void visitTargetsNewestFirst(FunctionRef<Visit(TTarget&)> visitor) override {
+        for (auto index = targets.size(); index-- > 0;) {
+            if (visitor(targets[index].second) == Visit::remove) {
+                targets.erase(targets.begin() + static_cast<std::ptrdiff_t>(index));
+            }
+        }
+    }
+    void setBackground(Colour colour) override { background = colour; }
+
+    [[nodiscard]] std::string text(ScoreLabel label) const {
+        const auto found = texts.find(label);
+        return found == texts.end() ? std::string{} : found->second;
+    }
+
+private:
+    TargetId nextId_ = 1;
+};
+
+// Hands out scripted values (0 once the script runs out) and records every bound asked for.
+class ScriptedRandom final : public RandomSource {
+public:
+    std::deque<std::int32_t> script;
+    std::vector<std::int32_t> bounds;
+    int seedings = 0;
+
+    void seedFromClock() override { ++seedings; }
+    std::int32_t drawBelow(std::int32_t bound) override {
+        bounds.push_back(bound);
+        if (script.empty()) {
+            return 0;
+        }
+        const std::int32_t value = script.front();
+        script.pop_front();
+        return value;
+    }
+};
+
+} // namespace play::testing

@@ -1,0 +1,41 @@
+#include "play/score_texts.h"
+#include "play/wrapping.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace play {
+namespace {
+
+constexpr auto int32Max = std::numeric_limits<std::int32_t>::max();
+constexpr auto int32Min = std::numeric_limits<std::int32_t>::min();
+
+TEST(ScoreTextTest, PrefixThenPlainDecimal) {
+    EXPECT_EQ(hitsText(0), "hits = 0");
+    EXPECT_EQ(targetsText(-3), "targets = -3");
+    EXPECT_EQ(missesText(1234567), "misses = 1234567");
+    EXPECT_EQ(targetsText(int32Min), "targets = -2147483648");
+    EXPECT_EQ(hitsText(int32Max), "hits = 2147483647");
+}
+
+struct Sum {
+    std::int32_t value;
+    std::int32_t delta;
+    std::int32_t expected;
+};
+
+class WrappingAddTest : public ::testing::TestWithParam<Sum> {};
+
+TEST_P(WrappingAddTest, MatchesTwosComplement) {
+    EXPECT_EQ(wrappingAdd(GetParam().value, GetParam().delta), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, WrappingAddTest,
+                         ::testing::Values(Sum{int32Max, 1, int32Min}, Sum{int32Min, -1, int32Max},
+                                           Sum{int32Max - 2, 5, int32Min + 2}, Sum{-3, 5, 2},
+                                           Sum{0, -1, -1}));
+
+} // namespace
+} // namespace play
