@@ -1,0 +1,70 @@
+#pragma once
+
+#include "play/colour.h"
+#include "play/field_operations.h"
+#include "window/auto_scroll.h"
+#include "window/stacking_list.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace window {
+
+struct TextSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+enum class ScrollAxis : std::uint8_t { horizontal, vertical };
+
+// The play field without any toolkit: its elements, its automatic scroll bars and the
+// operations the play rules use. The window supplies the size and how wide a text is.
+class Field final : public play::FieldOperations {
+public:
+    using TextMeasure = std::function<TextSize(std::string_view)>;
+
+    explicit Field(TextMeasure measure)
+        : measure_(std::move(measure)) {}
+
+    void setLabelText(ScoreLabel label, std::string text) override;
+    [[nodiscard]] std::int32_t fieldWidth() const override { return layout_.clientWidth; }
+    [[nodiscard]] std::int32_t fieldHeight() const override { return layout_.clientHeight; }
+    void reserveTargets(std::size_t count) override { elements_.reserveTargets(count); }
+    TargetId addTarget(const TTarget& target) override;
+    void removeTarget(TargetId target) override;
+    void visitTargetsNewestFirst(play::FunctionRef<play::Visit(TTarget&)> visitor) override;
+    void setBackground(play::Colour colour) override;
+
+    void placeLabel(ScoreLabel label, std::int32_t left, std::int32_t top, std::string text);
+
+    // The area that the client and the bars share, and the bars' thickness.
+    void resize(std::int32_t outerWidth, std::int32_t outerHeight);
+    void setScrollBarThickness(std::int32_t thickness);
+    // Shows, hides and clamps the bars for what is on the field now.
+    void layOutScrollBars();
+    // The player moved a bar: every element shifts by the distance scrolled.
+    void scrollTo(ScrollAxis axis, std::int32_t position);
+
+    [[nodiscard]] const ScrollLayout& scrollLayout() const { return layout_; }
+    [[nodiscard]] const StackingList& elements() const { return elements_; }
+    [[nodiscard]] play::Colour background() const { return background_; }
+    [[nodiscard]] std::int32_t outerWidth() const { return outerWidth_; }
+    [[nodiscard]] std::int32_t outerHeight() const { return outerHeight_; }
+
+    // True once after anything visible changed.
+    bool takeRepaintRequest();
+
+private:
+    TextMeasure measure_;
+    StackingList elements_;
+    ScrollLayout layout_;
+    std::int32_t outerWidth_ = 0;
+    std::int32_t outerHeight_ = 0;
+    std::int32_t thickness_ = 0;
+    play::Colour background_ = play::clBtnFace;
+    bool repaint_ = true;
+};
+
+} // namespace window

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "window/auto_scroll.h"
+#include "window/field.h"
+#include "window/pointer_router.h"
+
+#include <QImage>
+#include <QWidget>
+
+class QScrollBar;
+
+namespace window {
+
+// What the view reports; the main window turns each report into one guarded handler.
+class FieldViewListener {
+public:
+    FieldViewListener() = default;
+    FieldViewListener(const FieldViewListener&) = delete;
+    FieldViewListener& operator=(const FieldViewListener&) = delete;
+    FieldViewListener(FieldViewListener&&) = delete;
+    FieldViewListener& operator=(FieldViewListener&&) = delete;
+    virtual ~FieldViewListener() = default;
+
+    virtual void pointerPressed(const PointerEvent& event) = 0;
+    virtual void pointerReleased(const PointerEvent& event) = 0;
+    virtual void fieldResized(int width, int height) = 0;
+    virtual void scrolled(ScrollAxis axis, int position) = 0;
+};
+
+// The surface the field is painted on: exactly the client area.
+class FieldCanvas final : public QWidget {
+    Q_OBJECT
+public:
+    FieldCanvas(const Field& field, FieldViewListener& listener, QWidget* parent);
+
+    // The last frame painted, as the player saw it.
+    [[nodiscard]] const QImage& frame() const { return frame_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    const Field& field_;
+    FieldViewListener& listener_;
+    QImage frame_;
+};
+
+// The main window's central widget: the canvas and the two automatic scroll bars.
+class FieldView final : public QWidget {
+    Q_OBJECT
+public:
+    FieldView(const Field& field, FieldViewListener& listener, QWidget* parent);
+
+    [[nodiscard]] int scrollBarThickness() const;
+    // Places the canvas and the bars as the field's layout says.
+    void showLayout(const ScrollLayout& layout);
+
+    [[nodiscard]] FieldCanvas* canvas() const { return canvas_; }
+    [[nodiscard]] QScrollBar* horizontalBar() const { return horizontal_; }
+    [[nodiscard]] QScrollBar* verticalBar() const { return vertical_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    FieldViewListener& listener_;
+    FieldCanvas* canvas_;
+    QScrollBar* horizontal_;
+    QScrollBar* vertical_;
+};
+
+} // namespace window

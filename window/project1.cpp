@@ -1,0 +1,33 @@
+#include "play/random_source.h"
+#include "window/resolution.h"
+#include "window/startup.h"
+#include "window/tair.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <exception>
+#include <memory>
+
+int main(int argc, char* argv[]) {
+    const std::string title = window::applicationTitle(argc > 0 ? argv[0] : "Project1");
+    window::keepPixelsAsPixels();
+    std::unique_ptr<QApplication> application;
+    {
+        const window::StartupGuard guard(title);
+        application = std::make_unique<QApplication>(argc, argv);
+    }
+    QApplication::setApplicationName(QString::fromStdString(title));
+    try {
+        window::Tair window(std::make_unique<play::ClockSeededRandom>());
+        window.show();
+        return QApplication::exec();
+    } catch (const std::exception& error) {
+        QMessageBox::critical(nullptr, QString::fromStdString(title),
+                              QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        QMessageBox::critical(nullptr, QString::fromStdString(title),
+                              QStringLiteral("The game window could not be built."));
+    }
+    return 1;
+}

@@ -1,0 +1,153 @@
+#include "window/stacking_list.h"
+
+#include "play/wrapping.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace window {
+
+namespace {
+
+bool holds(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height,
+           std::int32_t x, std::int32_t y) {
+    // One unsigned compare per axis tests left <= x < left + width.
+    return static_cast<std::uint64_t>(x - left) < static_cast<std::uint64_t>(width) &&
+           static_cast<std::uint64_t>(y - top) < static_cast<std::uint64_t>(height);
+}
+
+bool holds(const TTarget& target, std::int32_t x, std::int32_t y) {
+    return holds(target.left, target.top, TTarget::width, TTarget::height, x, y);
+}
+
+bool holds(const LabelElement& label, std::int32_t x, std::int32_t y) {
+    return holds(label.left, label.top, label.width, label.height, x, y);
+}
+
+} // namespace
+
+void StackingList::reserveTargets(std::size_t count) {
+    const std::size_t needed = slots_.size() + count;
+    if (needed > slots_.capacity()) {
+        // Grow geometrically, so that one reservation per volley stays amortised O(1).
+        slots_.reserve(std::max(needed, 2 * slots_.capacity()));
+    }
+}
+
+TargetId StackingList::addTarget(const TTarget& target) {
+    slots_.push_back(Slot{target, true, nextId_});
+    ++live_;
+    return nextId_++;
+}
+
+const StackingList::Slot* StackingList::findSlot(TargetId target) const {
+    // Ids grow in launch order and sweeping keeps that order, so the array is sorted by id.
+    const auto found = std::lower_bound(slots_.begin(), slots_.end(), target,
+                                        [](const Slot& slot, TargetId id) { return slot.id < id; });
+    if (found == slots_.end() || found->id != target || !found->alive) {
+        return nullptr;
+    }
+    return &*found;
+}
+
+const TTarget* StackingList::findTarget(TargetId target) const {
+    const Slot* slot = findSlot(target);
+    return slot == nullptr ? nullptr : &slot->target;
+}
+
+bool StackingList::removeTarget(TargetId target) {
+    const Slot* slot = findSlot(target);
+    if (slot == nullptr) {
+        return false;
+    }
+    const_cast<Slot*>(slot)->alive = false; // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    --live_;
+    // Holes are closed once they outnumber the targets in flight: amortised O(1).
+    if (slots_.size() - live_ > live_) {
+        sweep();
+    }
+    return true;
+}
+
+void StackingList::visitTargetsNewestFirst(play::FunctionRef<play::Visit(TTarget&)> visitor) {
+    bool removedAny = false;
+    for (auto slot = slots_.rbegin(); slot != slots_.rend(); ++slot) {
+        if (slot->alive && visitor(slot->target) == play::Visit::remove) {
+            slot->alive = false;
+            --live_;
+            removedAny = true;
+        }
+    }
+    if (removedAny) {
+        sweep();
+    }
+}
+
+void StackingList::sweep() {
+    std::erase_if(slots_, [](const Slot& slot) { return !slot.alive; });
+    if (slots_.empty()) {
+        // An empty field gives its memory back, however large the volleys were.
+        slots_ = {};
+    }
+}
+
+Element StackingList::topmostAt(std::int32_t x, std::int32_t y) const {
+    for (auto slot = slots_.rbegin(); slot != slots_.rend(); ++slot) {
+        if (slot->alive && holds(slot->target, x, y)) {
+            return Element{Element::Kind::target, ScoreLabel::hits, slot->id};
+        }
+    }
+    for (auto label = labelCount; label-- > 0;) {
+        if (holds(labels_.at(label), x, y)) {
+            return Element{Element::Kind::label, static_cast<ScoreLabel>(label), 0};
+        }
+    }
+    return Element{};
+}
+
+bool StackingList::contains(const Element& element) const {
+    return element.kind != Element::Kind::target || findSlot(element.target) != nullptr;
+}
+
+bool StackingList::rectangleHolds(const Element& element, std::int32_t x, std::int32_t y) const {
+    switch (element.kind) {
+    case Element::Kind::label:
+        return holds(label(element.label), x, y);
+    case Element::Kind::target: {
+        const TTarget* target = findTarget(element.target);
+        return target != nullptr && holds(*target, x, y);
+    }
+    case Element::Kind::window:
+        break;
+    }
+    return false;
+}
+
+Edges StackingList::furthestEdges() const {
+    Edges edges{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
+    for (const LabelElement& label : labels_) {
+        edges.right = std::max(edges.right, std::int64_t{label.left} + label.width);
+        edges.bottom = std::max(edges.bottom, std::int64_t{label.top} + label.height);
+    }
+    for (const Slot& slot : slots_) {
+        // Holes still hold the place they had, so they are skipped.
+        if (slot.alive) {
+            edges.right = std::max(edges.right, std::int64_t{slot.target.left} + TTarget::width);
+            edges.bottom = std::max(edges.bottom, std::int64_t{slot.target.top} + TTarget::height);
+        }
+    }
+    return edges;
+}
+
+void StackingList::shift(std::int32_t dx, std::int32_t dy) {
+    for (LabelElement& label : labels_) {
+        label.left = play::wrappingAdd(label.left, dx);
+        label.top = play::wrappingAdd(label.top, dy);
+    }
+    for (Slot& slot : slots_) {
+        slot.target.left = play::wrappingAdd(slot.target.left, dx);
+        slot.target.top = play::wrappingAdd(slot.target.top, dy);
+    }
+}
+
+} // namespace window

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "play/field_operations.h"
+#include "play/function_ref.h"
+#include "play/target.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace window {
+
+using play::ScoreLabel;
+using play::TargetId;
+using play::TTarget;
+
+struct LabelElement {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::string text;
+};
+
+// What a point on the field belongs to: the window itself, a label or a target.
+struct Element {
+    enum class Kind : std::uint8_t { window, label, target };
+    Kind kind = Kind::window;
+    ScoreLabel label = ScoreLabel::hits;
+    TargetId target = 0;
+
+    friend bool operator==(const Element&, const Element&) = default;
+};
+
+struct Edges {
+    std::int64_t right = 0;
+    std::int64_t bottom = 0;
+};
+
+// Everything drawn on the field in the order of appearance: the three labels, then the
+// targets in launch order. Painting goes first to last, hit-testing last to first.
+// Targets sit in one array; a removed one leaves a hole that the next sweep closes,
+// so removing is O(log n) and a tick stays O(1) per target.
+class StackingList {
+public:
+    static constexpr std::size_t labelCount = 3;
+
+    [[nodiscard]] LabelElement& label(ScoreLabel which) { return labels_.at(index(which)); }
+    [[nodiscard]] const LabelElement& label(ScoreLabel which) const {
+        return labels_.at(index(which));
+    }
+
+    void reserveTargets(std::size_t count);
+    TargetId addTarget(const TTarget& target);
+    // Returns false when the target is no longer on the field.
+    bool removeTarget(TargetId target);
+    [[nodiscard]] const TTarget* findTarget(TargetId target) const;
+    [[nodiscard]] std::size_t targetCount() const { return live_; }
+
+    void visitTargetsNewestFirst(play::FunctionRef<play::Visit(TTarget&)> visitor);
+
+    template <class Visitor>
+    void forEachTargetOldestFirst(Visitor&& visitor) const {
+        for (const Slot& slot : slots_) {
+            if (slot.alive) {
+                visitor(slot.target);
+            }
+        }
+    }
+
+    // The topmost element whose rectangle [left, left + width) x [top, top + height)
+    // holds the point; the window when none does.
+    [[nodiscard]] Element topmostAt(std::int32_t x, std::int32_t y) const;
+    [[nodiscard]] bool contains(const Element& element) const;
+    [[nodiscard]] bool rectangleHolds(const Element& element, std::int32_t x, std::int32_t y) const;
+
+    // The furthest right and bottom edges of any label or target.
+    [[nodiscard]] Edges furthestEdges() const;
+    void shift(std::int32_t dx, std::int32_t dy);
+
+    // Heap memory held for targets, for the benchmarks and the soak test.
+    [[nodiscard]] std::size_t bytesHeldForTargets() const {
+        return slots_.capacity() * sizeof(Slot);
+    }
+
+private:
+    struct Slot {
+        TTarget target;
+        bool alive = true;
+        TargetId id = 0;
+    };
+
+    static std::size_t index(ScoreLabel which) { return static_cast<std::size_t>(which); }
+    [[nodiscard]] const Slot* findSlot(TargetId target) const;
+    void sweep();
+
+    std::array<LabelElement, labelCount> labels_{};
+    std::vector<Slot> slots_;
+    std::size_t live_ = 0;
+    TargetId nextId_ = 1;
+};
+
+} // namespace window

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace window {
+
+// Turns Qt's high-DPI scaling off, unless the user asked for it, so that pixels stay
+// pixels. Must run before the application object exists.
+void keepPixelsAsPixels();
+
+// While the application object is being made, a platform that cannot start ends the
+// program with one clear line on standard error and exit code 1, instead of an abort.
+class StartupGuard {
+public:
+    explicit StartupGuard(std::string programName);
+    StartupGuard(const StartupGuard&) = delete;
+    StartupGuard& operator=(const StartupGuard&) = delete;
+    StartupGuard(StartupGuard&&) = delete;
+    StartupGuard& operator=(StartupGuard&&) = delete;
+    ~StartupGuard();
+};
+
+// The one line said when no display can be opened, from the environment.
+std::string noDisplayMessage(const std::string& programName);
+
+} // namespace window

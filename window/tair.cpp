@@ -1,0 +1,223 @@
+#include "window/tair.h"
+
+#include "window/form_description.h"
+#include "window/resolution.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+
+#include <cmath>
+#include <exception>
+#include <new>
+
+namespace window {
+
+Tair* air = nullptr; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+namespace {
+
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int screenDotsPerInch() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen == nullptr ? form::designDotsPerInch
+                             : static_cast<int>(std::lround(screen->logicalDotsPerInch()));
+}
+
+QFont windowFont(int dotsPerInch) {
+    QFont font{qs(form::fontName)};
+    // Where the system has no font of that name, fontconfig picks a sans one of the same size.
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(fontPixelHeightAt(dotsPerInch));
+    return font;
+}
+
+Field::TextMeasure measureIn(const QFont& font) {
+    return [metrics = QFontMetrics(font)](std::string_view text) {
+        return TextSize{metrics.horizontalAdvance(qs(text)), metrics.height()};
+    };
+}
+
+// Polls for the window manager's frame for this long after the first show.
+constexpr int framePollLimit = 40;
+constexpr int framePollMilliseconds = 25;
+// Enough for any window manager's way of placing; a player's own move is left alone after.
+constexpr int maxPlacementCorrections = 3;
+
+} // namespace
+
+Tair::Tair(std::unique_ptr<play::RandomSource> random, int dotsPerInch)
+    : random_(std::move(random))
+    , field_(measureIn(windowFont(dotsPerInch == 0 ? screenDotsPerInch() : dotsPerInch)))
+    , game_(field_, *random_)
+    , router_(field_.elements(), *this)
+    , reportFailure_([this](const QString& title, const QString& message) {
+        QMessageBox::critical(this, title, message);
+    }) {
+    air = this;
+    const int dpi = dotsPerInch == 0 ? screenDotsPerInch() : dotsPerInch;
+    const QFont font = windowFont(dpi);
+    setFont(font);
+    setWindowTitle(qs(form::caption));
+    resize(form::outerWidth, form::outerHeight);
+
+    view_ = new FieldView(field_, *this, this);
+    view_->canvas()->setFont(font);
+    setCentralWidget(view_);
+    field_.setScrollBarThickness(view_->scrollBarThickness());
+
+    const int textHeight = QFontMetrics(font).height();
+    for (const form::LabelPlace& place : form::labels) {
+        field_.placeLabel(place.label, scaledLabelCoordinate(place.left, dpi, textHeight),
+                          scaledLabelCoordinate(place.top, dpi, textHeight),
+                          std::string(place.caption));
+    }
+
+    movetimer = new QTimer(this);
+    movetimer->setTimerType(Qt::PreciseTimer);
+    movetimer->setInterval(form::tickInterval);
+    connect(movetimer, &QTimer::timeout, this, [this] { handle([this] { movetimerTimer(); }); });
+    movetimer->start();
+
+    MainMenu1 = menuBar();
+    new1 = MainMenu1->addAction(qs(form::newCaption));
+    pull1 = MainMenu1->addAction(qs(form::pullCaption));
+    connect(new1, &QAction::triggered, this, [this] { handle([this] { newClick(); }); });
+    connect(pull1, &QAction::triggered, this, [this] { handle([this] { pullClick(); }); });
+
+    FormCreate();
+    showResult();
+}
+
+Tair::~Tair() {
+    if (air == this) {
+        air = nullptr;
+    }
+}
+
+void Tair::FormCreate() {
+    game_.FormCreate();
+}
+void Tair::pullClick() {
+    game_.pullClick();
+}
+void Tair::vanilla(TargetId target, const Shot& /*shot*/) {
+    game_.vanilla(target);
+}
+void Tair::movetimerTimer() {
+    game_.movetimerTimer();
+}
+void Tair::newClick() {
+    game_.newClick();
+}
+void Tair::FormClick() {
+    game_.FormClick();
+}
+
+template <class Handler>
+void Tair::handle(Handler&& handler) noexcept {
+    try {
+        handler();
+        showResult();
+    } catch (const std::bad_alloc&) {
+        report(tr("Out of memory."));
+    } catch (const std::exception& error) {
+        report(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        report(tr("An unknown error occurred."));
+    }
+}
+
+void Tair::report(const QString& message) noexcept {
+    // A failing timer would otherwise stack a new box every tick while the first is open.
+    if (reporting_) {
+        return;
+    }
+    reporting_ = true;
+    try {
+        showResult();
+        reportFailure_(QApplication::applicationName(), message);
+    } catch (...) { // NOLINT(bugprone-empty-catch): nothing is left to report a failure with
+    }
+    reporting_ = false;
+}
+
+void Tair::showResult() {
+    field_.layOutScrollBars();
+    view_->showLayout(field_.scrollLayout());
+    if (field_.takeRepaintRequest()) {
+        view_->canvas()->update();
+    }
+}
+
+void Tair::pointerPressed(const PointerEvent& event) {
+    handle([this, &event] { router_.press(event); });
+}
+
+void Tair::pointerReleased(const PointerEvent& event) {
+    handle([this, &event] { router_.release(event, field_.fieldWidth(), field_.fieldHeight()); });
+}
+
+void Tair::fieldResized(int width, int height) {
+    handle([this, width, height] { field_.resize(width, height); });
+}
+
+void Tair::scrolled(ScrollAxis axis, int position) {
+    handle([this, axis, position] { field_.scrollTo(axis, position); });
+}
+
+void Tair::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (fitted_ || event->spontaneous()) {
+        return;
+    }
+    fitted_ = true;
+    fitFrameToOuterSize();
+    // The window manager adds its frame some time after the first show.
+    auto* poll = new QTimer(this);
+    poll->setInterval(framePollMilliseconds);
+    connect(poll, &QTimer::timeout, this, [this, poll] {
+        fitFrameToOuterSize();
+        if (++framePolls_ >= framePollLimit) {
+            poll->deleteLater();
+        }
+    });
+    poll->start();
+}
+
+void Tair::fitFrameToOuterSize() {
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    QRect wanted = inner;
+    if (fittedMargins_ != margins) {
+        fittedMargins_ = margins;
+        wanted.setSize(QSize(form::outerWidth, form::outerHeight).shrunkBy(margins));
+    }
+    // Window managers differ in how they apply a requested position to the frame, so the
+    // frame's actual corner is compared with the centred one and the error taken back.
+    if (const QScreen* screen = QGuiApplication::primaryScreen();
+        screen != nullptr && placementCorrections_ < maxPlacementCorrections) {
+        const QRect area = screen->geometry();
+        const QPoint centred(area.x() + std::max(0, (area.width() - form::outerWidth) / 2),
+                             area.y() + std::max(0, (area.height() - form::outerHeight) / 2));
+        if (frame.topLeft() != centred) {
+            wanted.translate(centred - frame.topLeft());
+            ++placementCorrections_;
+        }
+    }
+    if (wanted != inner) {
+        setGeometry(wanted);
+    }
+}
+
+} // namespace window

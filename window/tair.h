@@ -1,0 +1,89 @@
+#pragma once
+
+#include "play/game.h"
+#include "play/random_source.h"
+#include "window/field.h"
+#include "window/field_view.h"
+#include "window/pointer_router.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenuBar;
+class QTimer;
+
+namespace window {
+
+// The game's one window. Every platform event becomes exactly one guarded handler;
+// afterwards the scroll bars are laid out once and the field repainted if it changed.
+class Tair final : public QMainWindow, private ShotHandler, private FieldViewListener {
+    Q_OBJECT
+public:
+    using FailureReporter = std::function<void(const QString& title, const QString& message)>;
+
+    // `dotsPerInch` of 0 takes the primary screen's setting.
+    explicit Tair(std::unique_ptr<play::RandomSource> random, int dotsPerInch = 0);
+    Tair(const Tair&) = delete;
+    Tair& operator=(const Tair&) = delete;
+    Tair(Tair&&) = delete;
+    Tair& operator=(Tair&&) = delete;
+    ~Tair() override;
+
+    void FormCreate();
+    void pullClick();
+    void vanilla(TargetId target, const Shot& shot) override;
+    void movetimerTimer();
+    void newClick();
+    void FormClick() override;
+
+    // Where a failure inside a handler is reported; a message box unless replaced.
+    void setFailureReporter(FailureReporter reporter) { reportFailure_ = std::move(reporter); }
+
+    [[nodiscard]] const play::Score& score() const { return game_.score(); }
+    [[nodiscard]] const Field& field() const { return field_; }
+    [[nodiscard]] FieldView* view() const { return view_; }
+    [[nodiscard]] QAction* newAction() const { return new1; }
+    [[nodiscard]] QAction* pullAction() const { return pull1; }
+    [[nodiscard]] QTimer* timer() const { return movetimer; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void pointerPressed(const PointerEvent& event) override;
+    void pointerReleased(const PointerEvent& event) override;
+    void fieldResized(int width, int height) override;
+    void scrolled(ScrollAxis axis, int position) override;
+
+    // Runs one handler so that nothing escapes into the event loop, then shows its result.
+    template <class Handler>
+    void handle(Handler&& handler) noexcept;
+    void report(const QString& message) noexcept;
+    void showResult();
+    void fitFrameToOuterSize();
+
+    std::unique_ptr<play::RandomSource> random_;
+    Field field_;
+    play::Game game_;
+    PointerRouter router_;
+    FailureReporter reportFailure_;
+    bool reporting_ = false;
+    bool fitted_ = false;
+    int framePolls_ = 0;
+    QMargins fittedMargins_{-1, -1, -1, -1};
+    int placementCorrections_ = 0;
+
+    QTimer* movetimer = nullptr;
+    QMenuBar* MainMenu1 = nullptr;
+    QAction* new1 = nullptr;
+    QAction* pull1 = nullptr;
+    FieldView* view_ = nullptr;
+};
+
+// The one main window, from its creation to the end of the run.
+extern Tair* air; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+} // namespace window
