@@ -87,7 +87,7 @@ void StackingList::sweep() {
     std::erase_if(slots_, [](const Slot& slot) { return !slot.alive; });
     if (slots_.empty()) {
         // An empty field gives its memory back, however large the volleys were.
-        slots_ = {};
+        std::vector<Slot>().swap(slots_);
     }
 }
 

@@ -84,14 +84,14 @@ Tair::Tair(std::unique_ptr<play::RandomSource> random, int dotsPerInch)
     movetimer = new QTimer(this);
     movetimer->setTimerType(Qt::PreciseTimer);
     movetimer->setInterval(form::tickInterval);
-    connect(movetimer, &QTimer::timeout, this, [this] { handle([this] { movetimerTimer(); }); });
+    connect(movetimer, &QTimer::timeout, this, &Tair::movetimerTimer);
     movetimer->start();
 
     MainMenu1 = menuBar();
     new1 = MainMenu1->addAction(qs(form::newCaption));
     pull1 = MainMenu1->addAction(qs(form::pullCaption));
-    connect(new1, &QAction::triggered, this, [this] { handle([this] { newClick(); }); });
-    connect(pull1, &QAction::triggered, this, [this] { handle([this] { pullClick(); }); });
+    connect(new1, &QAction::triggered, this, &Tair::newClick);
+    connect(pull1, &QAction::triggered, this, &Tair::pullClick);
 
     FormCreate();
     showResult();

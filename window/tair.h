@@ -32,6 +32,7 @@ public:
     Tair& operator=(Tair&&) = delete;
     ~Tair() override;
 
+    // Each handler that the platform calls runs guarded and shows its result.
     void FormCreate();
     void pullClick();
     void vanilla(TargetId target, const Shot& shot) override;

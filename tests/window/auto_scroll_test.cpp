@@ -1,0 +1,65 @@
+#include "window/auto_scroll.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace window {
+namespace {
+
+struct ScrollCase {
+    const char* name;
+    Edges edges;
+    std::int32_t horizontalPosition;
+    bool horizontalShown;
+    bool verticalShown;
+    std::int32_t clientWidth;
+    std::int32_t clientHeight;
+    std::int32_t shiftX;
+};
+
+void PrintTo(const ScrollCase& scrollCase, std::ostream* out) {
+    *out << scrollCase.name;
+}
+
+class AutoScrollTest : public ::testing::TestWithParam<ScrollCase> {};
+
+// An outer area of 680 x 420 with bars 16 pixels thick.
+TEST_P(AutoScrollTest, ShowsTheBarsThatSomethingReachesPast) {
+    const ScrollCase& expected = GetParam();
+    const ScrollOutcome outcome = layOutScrollBars(
+        ScrollRequest{680, 420, 16, expected.edges, expected.horizontalPosition, 0});
+    EXPECT_EQ(outcome.layout.horizontal.shown, expected.horizontalShown);
+    EXPECT_EQ(outcome.layout.vertical.shown, expected.verticalShown);
+    EXPECT_EQ(outcome.layout.clientWidth, expected.clientWidth);
+    EXPECT_EQ(outcome.layout.clientHeight, expected.clientHeight);
+    EXPECT_EQ(outcome.shiftX, expected.shiftX);
+    EXPECT_EQ(outcome.shiftY, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutoScrollTest,
+    ::testing::Values(
+        ScrollCase{"nothing past an edge", {100, 53}, 0, false, false, 680, 420, 0},
+        ScrollCase{"right edge on the border", {680, 420}, 0, false, false, 680, 420, 0},
+        ScrollCase{"one pixel past the right", {681, 53}, 0, true, false, 680, 404, 0},
+        ScrollCase{"the bottom bar uncovers the bottom", {690, 410}, 0, true, true, 664, 404, 0},
+        ScrollCase{"the right bar uncovers the right", {670, 421}, 0, true, true, 664, 404, 0},
+        ScrollCase{"scrolled content shrinks back", {600, 53}, 50, false, false, 680, 420, 50},
+        ScrollCase{"a position past the new maximum", {660, 53}, 40, true, false, 680, 404, 20}));
+
+TEST(AutoScrollBarTest, RangeAndPageDescribeTheScrollableContent) {
+    const ScrollOutcome outcome = layOutScrollBars(ScrollRequest{680, 420, 16, {700, 53}, 10, 0});
+    EXPECT_EQ(outcome.layout.horizontal.range, 710);
+    EXPECT_EQ(outcome.layout.horizontal.page, 680);
+    EXPECT_EQ(outcome.layout.horizontal.position, 10);
+}
+
+TEST(AutoScrollBarTest, AreaSmallerThanTheBarsLeavesNoNegativeClient) {
+    const ScrollOutcome outcome = layOutScrollBars(ScrollRequest{5, 5, 16, {60, 60}, 0, 0});
+    EXPECT_EQ(outcome.layout.clientWidth, 0);
+    EXPECT_EQ(outcome.layout.clientHeight, 0);
+}
+
+} // namespace
+} // namespace window

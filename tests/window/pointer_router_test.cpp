@@ -1,0 +1,173 @@
+#include "tests/window/test_field.h"
+#include "window/field.h"
+#include "window/pointer_router.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace window {
+namespace {
+
+// Scores as the game does: a hit takes its target off the field at once.
+class RecordingShots final : public ShotHandler {
+public:
+    RecordingShots(Field& field, const std::map<TargetId, std::string>& names)
+        : field_(field)
+        , names_(names) {}
+
+    void vanilla(TargetId target, const Shot& shot) override {
+        log.push_back("hit " + names_.at(target) + " at " + std::to_string(shot.x) + "," +
+                      std::to_string(shot.y));
+        field_.removeTarget(target);
+    }
+    void FormClick() override { log.emplace_back("miss"); }
+
+    std::vector<std::string> log;
+
+private:
+    Field& field_;
+    const std::map<TargetId, std::string>& names_;
+};
+
+struct Step {
+    enum class Kind : std::uint8_t { press, doublePress, release };
+    Kind kind;
+    MouseButton button;
+    std::int16_t x;
+    std::int16_t y;
+};
+
+constexpr auto left = MouseButton::left;
+constexpr auto right = MouseButton::right;
+constexpr auto middle = MouseButton::middle;
+constexpr auto other = MouseButton::other;
+
+Step press(MouseButton button, std::int16_t x, std::int16_t y) {
+    return {Step::Kind::press, button, x, y};
+}
+Step doublePress(MouseButton button, std::int16_t x, std::int16_t y) {
+    return {Step::Kind::doublePress, button, x, y};
+}
+Step release(MouseButton button, std::int16_t x, std::int16_t y) {
+    return {Step::Kind::release, button, x, y};
+}
+
+struct RouteCase {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const RouteCase& routeCase, std::ostream* out) {
+    *out << routeCase.name;
+}
+
+// A 400 x 300 client area. Target A at (100, 100), B over it at (110, 105), C over the
+// "targets" label at (30, 10). The "hits" label lies at (8, 24) and nothing covers it.
+class PointerRouterTest : public ::testing::TestWithParam<RouteCase> {
+protected:
+    void SetUp() override {
+        testing::placeDesignLabels(field);
+        field.resize(400, 300);
+        field.layOutScrollBars();
+        names[field.addTarget(TTarget{100, 100, play::Colour::fromRgb(1, 1, 1)})] = "A";
+        names[field.addTarget(TTarget{110, 105, play::Colour::fromRgb(2, 2, 2)})] = "B";
+        names[field.addTarget(TTarget{30, 10, play::Colour::fromRgb(3, 3, 3)})] = "C";
+    }
+
+    Field field{testing::fixedWidthText()};
+    std::map<TargetId, std::string> names;
+    RecordingShots shots{field, names};
+    PointerRouter router{field.elements(), shots};
+};
+
+TEST_P(PointerRouterTest, ScoresExactlyWhatThePressesAndReleasesMean) {
+    for (const Step& step : GetParam().steps) {
+        PointerEvent event{step.button, step.x, step.y, {}};
+        event.modifiers.doubleClick = step.kind == Step::Kind::doublePress;
+        if (step.kind == Step::Kind::release) {
+            router.release(event, field.fieldWidth(), field.fieldHeight());
+        } else {
+            router.press(event);
+        }
+    }
+    EXPECT_EQ(shots.log, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PointerRouterTest,
+    ::testing::Values(
+        RouteCase{"left press on a target hits at the press, release is nothing",
+                  {press(left, 105, 102), release(left, 105, 102)},
+                  {"hit A at 5,2"}},
+        RouteCase{"right and middle presses hit too",
+                  {press(right, 100, 100), release(right, 100, 100), press(middle, 119, 109)},
+                  {"hit A at 0,0", "hit B at 9,4"}},
+        RouteCase{"the right edge line is outside",
+                  {press(left, 120, 101), release(left, 120, 101)},
+                  {"miss"}},
+        RouteCase{"the bottom edge line is outside",
+                  {press(left, 101, 110), release(left, 101, 110)},
+                  {"miss"}},
+        RouteCase{"the left and top lines are inside",
+                  {press(right, 100, 104), press(right, 112, 105)},
+                  {"hit A at 0,4", "hit B at 2,0"}},
+        RouteCase{"overlap goes to the newer target", {press(left, 115, 107)}, {"hit B at 5,2"}},
+        RouteCase{"a target over a label is hit",
+                  {press(left, 31, 11), release(left, 31, 11)},
+                  {"hit C at 1,1"}},
+        RouteCase{"empty-field press released over a target is a miss",
+                  {press(left, 300, 200), release(left, 105, 102)},
+                  {"miss"}},
+        RouteCase{"released above the client area is nothing",
+                  {press(left, 300, 200), release(left, 300, -1)},
+                  {}},
+        RouteCase{"released just right of the client area is nothing",
+                  {press(left, 300, 200), release(left, 400, 200)},
+                  {}},
+        RouteCase{"released on the last pixel is a miss",
+                  {press(left, 300, 200), release(left, 399, 299)},
+                  {"miss"}},
+        RouteCase{"a double-click on the empty field is one miss",
+                  {press(left, 300, 200), release(left, 300, 200), doublePress(left, 300, 200),
+                   release(left, 300, 200)},
+                  {"miss"}},
+        RouteCase{"a third quick press is a plain press again",
+                  {press(left, 300, 200), release(left, 300, 200), doublePress(left, 300, 200),
+                   release(left, 300, 200), press(left, 300, 200), release(left, 300, 200)},
+                  {"miss", "miss"}},
+        RouteCase{"a double-click on overlapping targets hits both, newer first",
+                  {press(left, 115, 107), release(left, 115, 107), doublePress(left, 115, 107),
+                   release(left, 115, 107)},
+                  {"hit B at 5,2", "hit A at 15,7"}},
+        RouteCase{"a label press scores nothing released inside",
+                  {press(left, 9, 26), release(left, 9, 26)},
+                  {}},
+        RouteCase{"a label press scores nothing released on the field",
+                  {press(left, 9, 26), release(left, 300, 200)},
+                  {}},
+        RouteCase{"right and middle clicks on the empty field are nothing",
+                  {press(right, 300, 200), release(right, 300, 200), press(middle, 300, 200),
+                   release(middle, 300, 200)},
+                  {}},
+        RouteCase{"a right press while a label holds the mouse goes to the label",
+                  {press(left, 9, 26), press(right, 105, 102), release(right, 105, 102),
+                   release(left, 9, 26)},
+                  {}},
+        RouteCase{"a right press while the field holds the mouse goes to the field",
+                  {press(left, 300, 200), press(right, 105, 102), release(left, 300, 200)},
+                  {"miss"}},
+        RouteCase{"after a hit the next press finds its own target",
+                  {press(left, 115, 107), press(right, 31, 11), release(left, 300, 200)},
+                  {"hit B at 5,2", "hit C at 1,1"}},
+        RouteCase{"the fourth and fifth buttons are ignored",
+                  {press(other, 105, 102), release(other, 105, 102)},
+                  {}}));
+
+} // namespace
+} // namespace window
