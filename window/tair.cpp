@@ -106,18 +106,24 @@ Tair::~Tair() {
 void Tair::FormCreate() {
     game_.FormCreate();
 }
+
 void Tair::pullClick() {
-    game_.pullClick();
+    handle([this] { game_.pullClick(); });
 }
+
+void Tair::movetimerTimer() {
+    handle([this] { game_.movetimerTimer(); });
+}
+
+void Tair::newClick() {
+    handle([this] { game_.newClick(); });
+}
+
+// Shots arrive from the pointer router, inside the guarded handling of a press or release.
 void Tair::vanilla(TargetId target, const Shot& /*shot*/) {
     game_.vanilla(target);
 }
-void Tair::movetimerTimer() {
-    game_.movetimerTimer();
-}
-void Tair::newClick() {
-    game_.newClick();
-}
+
 void Tair::FormClick() {
     game_.FormClick();
 }

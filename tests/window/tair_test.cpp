@@ -1,0 +1,322 @@
+#include "play/random_source.h"
+#include "tests/play/fakes.h"
+#include "window/form_description.h"
+#include "window/resolution.h"
+#include "window/tair.h"
+
+#include <QAction>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTest>
+#include <QTimer>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace window {
+namespace {
+
+using play::ScoreLabel;
+
+class ThrowingRandom final : public play::RandomSource {
+public:
+    void seedFromClock() override {}
+    std::int32_t drawBelow(std::int32_t /*bound*/) override {
+        throw std::runtime_error("no more numbers");
+    }
+};
+
+struct Failure {
+    QString title;
+    QString message;
+};
+
+// The real window off screen, with scripted draws and its timer stopped so that the
+// test decides when a tick comes.
+class TairTest : public ::testing::Test {
+protected:
+    explicit TairTest(int dotsPerInch = form::designDotsPerInch) {
+        auto scripted = std::make_unique<play::testing::ScriptedRandom>();
+        random = scripted.get();
+        window = std::make_unique<Tair>(std::move(scripted), dotsPerInch);
+        window->setFailureReporter([this](const QString& title, const QString& message) {
+            failures.push_back({title, message});
+        });
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->timer()->stop();
+    }
+
+    void scriptVolley(std::int32_t left, std::int32_t top) {
+        for (std::uint8_t i = 0; i < 5; ++i) {
+            random->script.insert(random->script.end(),
+                                  {10 + i, 20 + i, 30 + i, left + 30 * i, top - 1 + 20 * i});
+        }
+    }
+    [[nodiscard]] QImage frame() const { return window->view()->canvas()->grab().toImage(); }
+    [[nodiscard]] std::string text(ScoreLabel label) const {
+        return window->field().elements().label(label).text;
+    }
+    [[nodiscard]] std::vector<TTarget> targets() const {
+        std::vector<TTarget> all;
+        window->field().elements().forEachTargetOldestFirst(
+            [&all](const TTarget& target) { all.push_back(target); });
+        return all;
+    }
+    [[nodiscard]] QRgb background() const {
+        return window->palette().color(QPalette::Active, QPalette::Button).rgb();
+    }
+    // Real mouse input through the window, so that Qt's own routing and grab take part.
+    void mouse(QTest::MouseAction action, Qt::MouseButton button, QPoint onCanvas) {
+        const QPoint inWindow = window->view()->canvas()->mapTo(window.get(), onCanvas);
+        if (action == QTest::MousePress) {
+            QTest::mousePress(window->windowHandle(), button, {}, inWindow);
+        } else if (action == QTest::MouseRelease) {
+            QTest::mouseRelease(window->windowHandle(), button, {}, inWindow);
+        } else if (action == QTest::MouseDClick) {
+            QTest::mouseDClick(window->windowHandle(), button, {}, inWindow);
+        } else {
+            QTest::mouseClick(window->windowHandle(), button, {}, inWindow);
+        }
+    }
+
+    play::testing::ScriptedRandom* random = nullptr;
+    std::unique_ptr<Tair> window;
+    std::vector<Failure> failures;
+};
+
+void expectTargetDrawn(const QImage& image, const TTarget& target, QRgb background) {
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb fill = qRgb(target.colour.red(), target.colour.green(), target.colour.blue());
+    const int x = target.left;
+    const int y = target.top;
+    EXPECT_EQ(image.pixel(x, y), black);
+    EXPECT_EQ(image.pixel(x + 19, y + 9), black);
+    EXPECT_EQ(image.pixel(x, y + 5), black);
+    EXPECT_EQ(image.pixel(x + 19, y + 1), black);
+    EXPECT_EQ(image.pixel(x + 1, y + 1), fill);
+    EXPECT_EQ(image.pixel(x + 18, y + 8), fill);
+    EXPECT_EQ(image.pixel(x + 20, y + 5), background);
+    EXPECT_EQ(image.pixel(x + 5, y + 10), background);
+}
+
+TEST_F(TairTest, StartsWithTitleZeroTextsAndTheButtonFace) {
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vellisk V2.3"));
+    EXPECT_EQ(air, window.get());
+    EXPECT_EQ(text(ScoreLabel::targets), "targets = 0");
+    EXPECT_EQ(text(ScoreLabel::hits), "hits = 0");
+    EXPECT_EQ(text(ScoreLabel::misses), "misses = 0");
+    const auto& elements = window->field().elements();
+    EXPECT_EQ(elements.label(ScoreLabel::targets).top, 8);
+    EXPECT_EQ(elements.label(ScoreLabel::hits).top, 24);
+    EXPECT_EQ(elements.label(ScoreLabel::misses).top, 40);
+    EXPECT_EQ(elements.label(ScoreLabel::hits).left, 8);
+    EXPECT_EQ(window->frameGeometry().size(), QSize(form::outerWidth, form::outerHeight));
+    EXPECT_EQ(window->newAction()->text(), QStringLiteral("&new"));
+    EXPECT_EQ(window->pullAction()->text(), QStringLiteral("&pull"));
+    EXPECT_EQ(window->timer()->interval(), 50);
+    EXPECT_EQ(window->timer()->timerType(), Qt::PreciseTimer);
+
+    const QImage image = frame();
+    EXPECT_EQ(image.pixel(300, 300), background());
+    // Some text pixels in the window-text colour where each label stands.
+    for (const int top : {8, 24, 40}) {
+        bool inked = false;
+        for (int x = 8; x < 40 && !inked; ++x) {
+            for (int y = top; y < top + 13 && !inked; ++y) {
+                inked = image.pixel(x, y) != background();
+            }
+        }
+        EXPECT_TRUE(inked) << "no text at top " << top;
+    }
+}
+
+class PullTest : public TairTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PullTest, DrawsFiveOutlinedTargetsInTheLeftHalf) {
+    const bool byKey = GetParam();
+    scriptVolley(40, 60);
+    if (byKey) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_P, Qt::AltModifier);
+    } else {
+        window->pullAction()->trigger();
+    }
+    const std::vector<TTarget> flying = targets();
+    ASSERT_EQ(flying.size(), 5U);
+    EXPECT_EQ(text(ScoreLabel::targets), "targets = 5");
+    EXPECT_THAT(std::vector(random->bounds.begin(), random->bounds.begin() + 5),
+                ::testing::ElementsAre(255, 255, 255, window->field().fieldWidth() / 2,
+                                       window->field().fieldHeight() - 10));
+    const QImage image = frame();
+    for (const TTarget& target : flying) {
+        EXPECT_LT(target.left, window->field().fieldWidth() / 2);
+        expectTargetDrawn(image, target, background());
+    }
+    EXPECT_EQ(flying.front().colour, play::Colour::fromRgb(30, 20, 10));
+
+    window->movetimerTimer();
+    const QImage moved = frame();
+    for (TTarget target : flying) {
+        target.left += 5;
+        expectTargetDrawn(moved, target, background());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuAndKey, PullTest, ::testing::Bool());
+
+TEST_F(TairTest, NewByAltNResetsTheCounts) {
+    window->pullAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(text(ScoreLabel::targets), "targets = 0");
+    EXPECT_EQ(targets().size(), 5U);
+}
+
+TEST_F(TairTest, TargetsLeaveOnTheirTickWithTheBottomBarForTheLastFour) {
+    const std::int32_t width = window->field().fieldWidth();
+    const std::int32_t height = window->field().fieldHeight();
+    const std::int32_t left = width / 2 - 3;
+    for (int i = 0; i < 5; ++i) {
+        random->script.insert(random->script.end(), {0, 0, 0, left, 20});
+    }
+    window->pullClick();
+    const std::int32_t dropTick = (width - left) / 5 + 1;
+    int ticksWithBar = 0;
+    for (std::int32_t tick = 1; tick < dropTick; ++tick) {
+        window->movetimerTimer();
+        ASSERT_EQ(targets().size(), 5U) << "tick " << tick;
+        const bool barShown = window->view()->horizontalBar()->isVisible();
+        ticksWithBar += barShown ? 1 : 0;
+        EXPECT_EQ(window->field().fieldHeight(),
+                  barShown ? height - window->view()->scrollBarThickness() : height);
+    }
+    EXPECT_EQ(ticksWithBar, 4);
+    window->movetimerTimer();
+    EXPECT_TRUE(targets().empty());
+    EXPECT_EQ(text(ScoreLabel::targets), "targets = 0");
+    EXPECT_FALSE(window->view()->horizontalBar()->isVisible());
+    EXPECT_EQ(window->field().fieldHeight(), height);
+}
+
+TEST_F(TairTest, MovingTheBarShiftsLabelsAndTargets) {
+    const std::int32_t width = window->field().fieldWidth();
+    for (int i = 0; i < 5; ++i) {
+        random->script.insert(random->script.end(), {5, 5, 5, width - 10, 20});
+    }
+    window->pullClick();
+    QScrollBar* bar = window->view()->horizontalBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), 10);
+    bar->setValue(4);
+    EXPECT_EQ(window->field().elements().label(ScoreLabel::hits).left, 4);
+    EXPECT_EQ(targets().front().left, width - 14);
+    window->movetimerTimer();
+    const TTarget moved = targets().front();
+    EXPECT_EQ(moved.left, width - 9);
+    const QImage image = frame();
+    EXPECT_EQ(image.pixel(moved.left, moved.top + 4), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(moved.left + 1, moved.top + 4), qRgb(5, 5, 5));
+    EXPECT_EQ(image.pixel(moved.left - 1, moved.top + 4), background());
+}
+
+TEST_F(TairTest, AFailingHandlerIsReportedAndTheGameGoesOn) {
+    auto throwing = std::make_unique<ThrowingRandom>();
+    Tair failing(std::move(throwing), form::designDotsPerInch);
+    failing.setFailureReporter([this](const QString& title, const QString& message) {
+        failures.push_back({title, message});
+    });
+    failing.pullAction()->trigger();
+    ASSERT_EQ(failures.size(), 1U);
+    EXPECT_EQ(failures[0].title, QStringLiteral("Project1"));
+    EXPECT_EQ(failures[0].message, QStringLiteral("no more numbers"));
+    // Nothing of the failed volley landed, and the game carries on.
+    EXPECT_EQ(failing.score().targetcount, 0);
+    EXPECT_EQ(failing.field().elements().targetCount(), 0U);
+    EXPECT_TRUE(failing.timer()->isActive());
+    failing.movetimerTimer();
+    failing.newClick();
+    EXPECT_EQ(failures.size(), 1U);
+}
+
+TEST_F(TairTest, PressOnATargetHitsAndRecoloursTheWholeField) {
+    scriptVolley(40, 60);
+    window->pullClick();
+    const TTarget target = targets().at(2);
+    random->script = {9, 8, 7};
+    mouse(QTest::MousePress, Qt::RightButton, QPoint(target.left + 3, target.top + 3));
+    mouse(QTest::MouseRelease, Qt::RightButton, QPoint(target.left + 3, target.top + 3));
+    EXPECT_EQ(text(ScoreLabel::hits), "hits = 1");
+    EXPECT_EQ(text(ScoreLabel::targets), "targets = 4");
+    EXPECT_EQ(targets().size(), 4U);
+    const QImage image = frame();
+    const QRgb recoloured = qRgb(7, 8, 9);
+    EXPECT_EQ(image.pixel(target.left + 3, target.top + 3), recoloured);
+    EXPECT_EQ(image.pixel(image.width() - 1, image.height() - 1), recoloured);
+    // The labels' boxes follow the field; the other targets keep their own colour.
+    const LabelElement& hits = window->field().elements().label(ScoreLabel::hits);
+    EXPECT_EQ(image.pixel(hits.left + hits.width - 1, hits.top), recoloured);
+    for (const TTarget& other : targets()) {
+        expectTargetDrawn(image, other, recoloured);
+    }
+}
+
+TEST_F(TairTest, ClicksOnTheEmptyFieldCountMisses) {
+    mouse(QTest::MouseClick, Qt::LeftButton, QPoint(300, 300));
+    EXPECT_EQ(text(ScoreLabel::misses), "misses = 1");
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    mouse(QTest::MouseDClick, Qt::LeftButton, QPoint(200, 300));
+    EXPECT_EQ(text(ScoreLabel::misses), "misses = 2");
+    mouse(QTest::MouseClick, Qt::RightButton, QPoint(250, 300));
+    mouse(QTest::MouseClick, Qt::MiddleButton, QPoint(250, 300));
+    EXPECT_EQ(text(ScoreLabel::misses), "misses = 2");
+    // Pressed on the field and released over the menu bar: no miss.
+    mouse(QTest::MousePress, Qt::LeftButton, QPoint(300, 300));
+    mouse(QTest::MouseRelease, Qt::LeftButton, QPoint(300, -5));
+    EXPECT_EQ(text(ScoreLabel::misses), "misses = 2");
+    EXPECT_EQ(text(ScoreLabel::hits), "hits = 0");
+}
+
+TEST_F(TairTest, DoubleClickOnOverlappingTargetsHitsBothNewerFirst) {
+    for (int i = 0; i < 5; ++i) {
+        random->script.insert(random->script.end(),
+                              {0, 0, static_cast<std::int32_t>(i), 100 + 4 * i, 99});
+    }
+    window->pullClick();
+    random->script.clear();
+    mouse(QTest::MouseDClick, Qt::LeftButton, QPoint(119, 105));
+    const std::vector<TTarget> left = targets();
+    ASSERT_EQ(left.size(), 3U);
+    EXPECT_EQ(left.back().left, 108);
+    EXPECT_EQ(text(ScoreLabel::hits), "hits = 2");
+    EXPECT_EQ(text(ScoreLabel::misses), "misses = 0");
+}
+
+class ResolutionTest : public TairTest, public ::testing::WithParamInterface<int> {
+protected:
+    ResolutionTest()
+        : TairTest(GetParam()) {}
+};
+
+TEST_P(ResolutionTest, FontAndLabelPlacesScaleButTargetsAndWindowDoNot) {
+    const int dpi = GetParam();
+    EXPECT_EQ(window->font().pixelSize(), mulDiv(11, dpi, 96));
+    const int textHeight = QFontMetrics(window->font()).height();
+    const auto& elements = window->field().elements();
+    EXPECT_EQ(elements.label(ScoreLabel::hits).top, mulDiv(24, textHeight, 13));
+    EXPECT_EQ(elements.label(ScoreLabel::misses).top, mulDiv(40, textHeight, 13));
+    EXPECT_GT(elements.label(ScoreLabel::misses).top, 40);
+    EXPECT_EQ(elements.label(ScoreLabel::hits).height, textHeight);
+    EXPECT_EQ(window->frameGeometry().size(), QSize(form::outerWidth, form::outerHeight));
+    scriptVolley(200, 200);
+    window->pullClick();
+    expectTargetDrawn(frame(), targets().front(), background());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ResolutionTest, ::testing::Values(144, 192));
+
+} // namespace
+} // namespace window
