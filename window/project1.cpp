@@ -4,6 +4,7 @@
 #include "window/tair.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <exception>
@@ -18,6 +19,9 @@ int main(int argc, char* argv[]) {
         application = std::make_unique<QApplication>(argc, argv);
     }
     QApplication::setApplicationName(QString::fromStdString(title));
+    // The desktop entry's name lets Wayland docks match the window to its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELLISK_DESKTOP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" VELLISK_DESKTOP_ID ".svg")));
     try {
         window::Tair window(std::make_unique<play::ClockSeededRandom>());
         window.show();

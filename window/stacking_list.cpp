@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace window {
 
@@ -35,16 +36,39 @@ void StackingList::reserveTargets(std::size_t count) {
 }
 
 TargetId StackingList::addTarget(const TTarget& target) {
-    slots_.push_back(Slot{target, true, nextId_});
+    if (nextSerial_ > lastSerial) {
+        renumber();
+    }
+    const std::uint32_t serial = nextSerial_++;
+    slots_.push_back(Slot{target, serial << 1U | 1U});
     ++live_;
-    return nextId_++;
+    return serial;
+}
+
+void StackingList::renumber() {
+    // Two billion launches in one run: number the survivors afresh, still in launch order.
+    sweep();
+    nextSerial_ = 1;
+    for (Slot& slot : slots_) {
+        slot.tag = nextSerial_++ << 1U | 1U;
+    }
+}
+
+StackingList::Slot* StackingList::findSlot(TargetId target) {
+    return const_cast<Slot*>(
+        std::as_const(*this).findSlot(target)); // NOLINT(cppcoreguidelines-pro-type-const-cast)
 }
 
 const StackingList::Slot* StackingList::findSlot(TargetId target) const {
-    // Ids grow in launch order and sweeping keeps that order, so the array is sorted by id.
-    const auto found = std::lower_bound(slots_.begin(), slots_.end(), target,
-                                        [](const Slot& slot, TargetId id) { return slot.id < id; });
-    if (found == slots_.end() || found->id != target || !found->alive) {
+    if (target == 0 || target > lastSerial) {
+        return nullptr;
+    }
+    // Serials grow in launch order and sweeping keeps that order, so the array is sorted.
+    const auto serial = static_cast<std::uint32_t>(target);
+    const auto found = std::lower_bound(
+        slots_.begin(), slots_.end(), serial,
+        [](const Slot& slot, std::uint32_t wanted) { return slot.serial() < wanted; });
+    if (found == slots_.end() || found->serial() != serial || !found->alive()) {
         return nullptr;
     }
     return &*found;
@@ -56,11 +80,11 @@ const TTarget* StackingList::findTarget(TargetId target) const {
 }
 
 bool StackingList::removeTarget(TargetId target) {
-    const Slot* slot = findSlot(target);
+    Slot* slot = findSlot(target);
     if (slot == nullptr) {
         return false;
     }
-    const_cast<Slot*>(slot)->alive = false; // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    slot->tag &= ~1U;
     --live_;
     // Holes are closed once they outnumber the targets in flight: amortised O(1).
     if (slots_.size() - live_ > live_) {
@@ -72,8 +96,8 @@ bool StackingList::removeTarget(TargetId target) {
 void StackingList::visitTargetsNewestFirst(play::FunctionRef<play::Visit(TTarget&)> visitor) {
     bool removedAny = false;
     for (auto slot = slots_.rbegin(); slot != slots_.rend(); ++slot) {
-        if (slot->alive && visitor(slot->target) == play::Visit::remove) {
-            slot->alive = false;
+        if (slot->alive() && visitor(slot->target) == play::Visit::remove) {
+            slot->tag &= ~1U;
             --live_;
             removedAny = true;
         }
@@ -84,7 +108,7 @@ void StackingList::visitTargetsNewestFirst(play::FunctionRef<play::Visit(TTarget
 }
 
 void StackingList::sweep() {
-    std::erase_if(slots_, [](const Slot& slot) { return !slot.alive; });
+    std::erase_if(slots_, [](const Slot& slot) { return !slot.alive(); });
     if (slots_.empty()) {
         // An empty field gives its memory back, however large the volleys were.
         std::vector<Slot>().swap(slots_);
@@ -93,8 +117,8 @@ void StackingList::sweep() {
 
 Element StackingList::topmostAt(std::int32_t x, std::int32_t y) const {
     for (auto slot = slots_.rbegin(); slot != slots_.rend(); ++slot) {
-        if (slot->alive && holds(slot->target, x, y)) {
-            return Element{Element::Kind::target, ScoreLabel::hits, slot->id};
+        if (slot->alive() && holds(slot->target, x, y)) {
+            return Element{Element::Kind::target, ScoreLabel::hits, slot->serial()};
         }
     }
     for (auto label = labelCount; label-- > 0;) {
@@ -131,7 +155,7 @@ Edges StackingList::furthestEdges() const {
     }
     for (const Slot& slot : slots_) {
         // Holes still hold the place they had, so they are skipped.
-        if (slot.alive) {
+        if (slot.alive()) {
             edges.right = std::max(edges.right, std::int64_t{slot.target.left} + TTarget::width);
             edges.bottom = std::max(edges.bottom, std::int64_t{slot.target.top} + TTarget::height);
         }

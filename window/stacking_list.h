@@ -64,7 +64,7 @@ public:
     template <class Visitor>
     void forEachTargetOldestFirst(Visitor&& visitor) const {
         for (const Slot& slot : slots_) {
-            if (slot.alive) {
+            if (slot.alive()) {
                 visitor(slot.target);
             }
         }
@@ -86,20 +86,26 @@ public:
     }
 
 private:
+    // 16 bytes a target: the serial and the alive mark share one word.
     struct Slot {
         TTarget target;
-        bool alive = true;
-        TargetId id = 0;
+        std::uint32_t tag = 0; // serial << 1 | alive
+
+        [[nodiscard]] bool alive() const { return (tag & 1U) != 0; }
+        [[nodiscard]] std::uint32_t serial() const { return tag >> 1U; }
     };
+    static constexpr std::uint32_t lastSerial = 0x7FFF'FFFFU;
 
     static std::size_t index(ScoreLabel which) { return static_cast<std::size_t>(which); }
+    [[nodiscard]] Slot* findSlot(TargetId target);
     [[nodiscard]] const Slot* findSlot(TargetId target) const;
     void sweep();
+    void renumber();
 
     std::array<LabelElement, labelCount> labels_{};
     std::vector<Slot> slots_;
     std::size_t live_ = 0;
-    TargetId nextId_ = 1;
+    std::uint32_t nextSerial_ = 1;
 };
 
 } // namespace window

@@ -1,0 +1,116 @@
+#include "bench/bench_field.h"
+#include "window/pointer_router.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Wide enough that no target leaves while the benchmark runs.
+constexpr std::int32_t wideField = 16'000'000;
+
+void tick(benchmark::State& state) {
+    bench::FilledField filled(state.range(0), wideField, 420);
+    for (auto _ : state) {
+        filled.game.movetimerTimer();
+        filled.field.layOutScrollBars();
+    }
+    const auto targets = static_cast<double>(filled.field.elements().targetCount());
+    state.counters["ns_per_target"] = benchmark::Counter(
+        targets, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["bytes_per_target"] =
+        static_cast<double>(filled.field.elements().bytesHeldForTargets()) / targets;
+}
+// A fixed count of ticks for the smallest field, so that its targets cannot fly out.
+BENCHMARK(tick)->Arg(10)->Iterations(200'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(tick)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+class CountingShots final : public window::ShotHandler {
+public:
+    explicit CountingShots(play::Game& game)
+        : game_(game) {}
+    void vanilla(play::TargetId target, const window::Shot& /*shot*/) override {
+        game_.vanilla(target);
+    }
+    void FormClick() override { game_.FormClick(); }
+
+private:
+    play::Game& game_;
+};
+
+// A left press and release on the empty field: the search passes every target.
+void pressOnEmptyField(benchmark::State& state) {
+    bench::FilledField filled(state.range(0), 680, 420);
+    CountingShots shots(filled.game);
+    window::PointerRouter router(filled.field.elements(), shots);
+    const window::PointerEvent event{window::MouseButton::left, 600, 400, {}};
+    for (auto _ : state) {
+        router.press(event);
+        router.release(event, filled.field.fieldWidth(), filled.field.fieldHeight());
+        filled.field.layOutScrollBars();
+    }
+}
+BENCHMARK(pressOnEmptyField)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+// A press that hits, aimed at targets in random stacking order, with the whole hit
+// handler and the scroll-bar layout after it.
+void pressThatHits(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    std::mt19937 order(7);
+    std::unique_ptr<bench::FilledField> filled;
+    std::unique_ptr<CountingShots> shots;
+    std::unique_ptr<window::PointerRouter> router;
+    std::size_t next = 0;
+    std::vector<std::pair<std::int16_t, std::int16_t>> points;
+    const auto refill = [&] {
+        filled = std::make_unique<bench::FilledField>(count, 680, 420);
+        shots = std::make_unique<CountingShots>(filled->game);
+        router = std::make_unique<window::PointerRouter>(filled->field.elements(), *shots);
+        points.clear();
+        filled->field.elements().forEachTargetOldestFirst([&points](const play::TTarget& target) {
+            points.emplace_back(static_cast<std::int16_t>(target.left + 3),
+                                static_cast<std::int16_t>(target.top + 3));
+        });
+        std::shuffle(points.begin(), points.end(), order);
+        points.resize(points.size() / 4);
+        next = 0;
+    };
+    refill();
+    for (auto _ : state) {
+        if (next == points.size()) {
+            state.PauseTiming();
+            refill();
+            state.ResumeTiming();
+        }
+        const window::PointerEvent event{
+            window::MouseButton::right, points[next].first, points[next].second, {}};
+        ++next;
+        router->press(event);
+        filled->field.layOutScrollBars();
+    }
+    state.counters["hits"] = static_cast<double>(filled->game.score().hitcount);
+}
+BENCHMARK(pressThatHits)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+// The hit handler alone on a known target, newest first so no search is involved.
+void hitHandler(benchmark::State& state) {
+    bench::FilledField filled(state.range(0), 680, 420);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const play::TargetId id =
+            filled.field.addTarget(play::TTarget{10, 10, play::Colour::fromRgb(1, 2, 3)});
+        state.ResumeTiming();
+        filled.game.vanilla(id);
+        filled.field.layOutScrollBars();
+    }
+}
+BENCHMARK(hitHandler)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,169 @@
+#include "bench/bench_field.h"
+#include "play/random_source.h"
+#include "window/field_painter.h"
+#include "window/form_description.h"
+#include "window/tair.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int clientWidth = 680;
+constexpr int clientHeight = 420;
+
+// One whole frame through the game's own paint code.
+void paintFrame(benchmark::State& state) {
+    bench::FilledField filled(state.range(0), clientWidth, clientHeight);
+    QImage image(clientWidth, clientHeight, QImage::Format_RGB32);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    const QPalette palette = QApplication::palette();
+    for (auto _ : state) {
+        window::paintField(image, filled.field, font, palette);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(paintFrame)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The floor: the background and the same rectangles written straight into the pixels,
+// with no text, no clipping logic and no per-target calls.
+void paintFloor(benchmark::State& state) {
+    bench::FilledField filled(state.range(0), clientWidth, clientHeight);
+    std::vector<play::TTarget> targets;
+    filled.field.elements().forEachTargetOldestFirst(
+        [&targets](const play::TTarget& target) { targets.push_back(target); });
+    QImage image(clientWidth + 40, clientHeight + 20, QImage::Format_RGB32);
+    auto* bits = reinterpret_cast<QRgb*>(
+        image.bits()); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    const auto stride = image.bytesPerLine() / static_cast<std::int64_t>(sizeof(QRgb));
+    for (auto _ : state) {
+        image.fill(0xFFF0F0F0U);
+        for (const play::TTarget& target : targets) {
+            QRgb* row = bits + target.top * stride + target.left;
+            const QRgb fill = target.colour.packedRgb() | 0xFF000000U;
+            std::fill_n(row, 20, 0xFF000000U);
+            for (int y = 1; y < 9; ++y) {
+                QRgb* inner = row + y * stride;
+                inner[0] = 0xFF000000U;
+                std::fill_n(inner + 1, 18, fill);
+                inner[19] = 0xFF000000U;
+            }
+            std::fill_n(row + 9 * stride, 20, 0xFF000000U);
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(paintFloor)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The game's tick with its layout, beside the peer a direct port would be: a widget per
+// target, each moved on every tick.
+void tickPainted(benchmark::State& state) {
+    bench::FilledField filled(state.range(0), 16'000'000, clientHeight);
+    for (auto _ : state) {
+        filled.game.movetimerTimer();
+        filled.field.layOutScrollBars();
+    }
+}
+BENCHMARK(tickPainted)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+
+void tickWidgetPerTarget(benchmark::State& state) {
+    QWidget field;
+    field.resize(clientWidth, clientHeight);
+    std::vector<QWidget*> targets;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        auto* target = new QWidget(&field);
+        target->setGeometry(static_cast<int>(i % 340), static_cast<int>(1 + i % 410), 20, 10);
+        targets.push_back(target);
+    }
+    field.show();
+    QCoreApplication::processEvents();
+    int step = 0;
+    for (auto _ : state) {
+        // Wrap the places so that widgets stay on the field, as the game's would until dropped.
+        step = (step + 5) % 300;
+        for (QWidget* target : targets) {
+            target->move(step + target->y() % 40, target->y());
+        }
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(tickWidgetPerTarget)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+
+// Waits for the first paint of `watched` after `window` is shown.
+class FirstPaint final : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted = true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+template <class Build>
+void startUp(benchmark::State& state, Build build) {
+    for (auto _ : state) {
+        FirstPaint watcher;
+        auto [window, surface] = build();
+        surface->installEventFilter(&watcher);
+        window->show();
+        while (!watcher.painted) {
+            QCoreApplication::processEvents();
+        }
+        state.PauseTiming();
+        surface->removeEventFilter(&watcher);
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void startUpTair(benchmark::State& state) {
+    startUp(state, [] {
+        auto window = std::make_unique<window::Tair>(std::make_unique<play::ClockSeededRandom>());
+        QWidget* surface = window->view()->canvas();
+        return std::pair<std::unique_ptr<QMainWindow>, QWidget*>(std::move(window), surface);
+    });
+}
+BENCHMARK(startUpTair)->Unit(benchmark::kMillisecond);
+
+void startUpBareMainWindow(benchmark::State& state) {
+    startUp(state, [] {
+        auto window = std::make_unique<QMainWindow>();
+        window->setWindowTitle(QStringLiteral("Vellisk V2.3"));
+        window->resize(window::form::outerWidth, window::form::outerHeight);
+        window->menuBar()->addAction(QStringLiteral("&new"));
+        window->menuBar()->addAction(QStringLiteral("&pull"));
+        auto* surface = new QWidget(window.get());
+        window->setCentralWidget(surface);
+        return std::pair<std::unique_ptr<QMainWindow>, QWidget*>(std::move(window), surface);
+    });
+}
+BENCHMARK(startUpBareMainWindow)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    }
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
