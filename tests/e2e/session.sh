@@ -1,0 +1,219 @@
+# shellcheck shell=bash
+# Sourced by every end-to-end test: a private X server with a window manager, the game
+# in it, and the ways to drive it and read its pixels back.
+#
+# Screen positions in field coordinates (x, y) are relative to the top-left pixel of
+# the play field, the client area below the menu bar.
+
+set -euo pipefail
+
+readonly E2E_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+readonly TITLE='Vellisk V2.3'
+readonly SCREEN_WIDTH=1280 SCREEN_HEIGHT=1024
+# The screen reader needs only the standard library; the system's own interpreter has it.
+readonly PYTHON=/usr/bin/python3
+
+WORK=''
+XVFB_PID='' WM_PID='' GAME_PID=''
+WINDOW=''
+CLIENT_X=0 CLIENT_Y=0 CLIENT_W=0 CLIENT_H=0
+FIELD_X=0 FIELD_Y=0 FIELD_W=0 FIELD_H=0
+SHOT='' SHOT_MS=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+note() {
+    echo "-- $*"
+}
+
+now_ms() {
+    echo $(($(date +%s%N) / 1000000))
+}
+
+# Runs "$@" until it succeeds or the seconds in $1 are over.
+wait_until() {
+    local seconds=$1
+    shift
+    local deadline=$(($(now_ms) + seconds * 1000))
+    until "$@"; do
+        (($(now_ms) < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+stop_process() {
+    local pid=$1
+    [[ -n $pid ]] || return 0
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+session_end() {
+    local status=$?
+    stop_process "$GAME_PID"
+    stop_process "$WM_PID"
+    stop_process "$XVFB_PID"
+    if ((status != 0)) && [[ -s $WORK/game.log ]]; then
+        echo "--- game output:" >&2
+        cat "$WORK/game.log" >&2
+    fi
+    rm -rf "$WORK"
+    exit "$status"
+}
+
+window_manager_ready() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# A fresh X server on a display number of its own choosing, with openbox on it.
+session_start() {
+    WORK=$(mktemp -d)
+    trap session_end EXIT
+    Xvfb -displayfd 3 -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp \
+        3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    wait_until 20 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    DISPLAY=":$(head -n 1 "$WORK/display")"
+    export DISPLAY
+    openbox >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    wait_until 20 window_manager_ready || fail "openbox did not start"
+    note "X session on $DISPLAY"
+}
+
+read_client_geometry() {
+    local info
+    info=$(xwininfo -id "$WINDOW")
+    CLIENT_X=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+    CLIENT_Y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+    CLIENT_W=$(awk '/Width:/ {print $2}' <<<"$info")
+    CLIENT_H=$(awk '/Height:/ {print $2}' <<<"$info")
+}
+
+# Frame extents as "left right top bottom".
+frame_extents() {
+    xprop -id "$WINDOW" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ','
+}
+
+# The game moves itself once the frame is known; this waits until it has stopped moving.
+client_geometry_settled() {
+    local before="$CLIENT_X $CLIENT_Y $CLIENT_W $CLIENT_H"
+    sleep 0.2
+    read_client_geometry
+    [[ -n $(frame_extents) && $before == "$CLIENT_X $CLIENT_Y $CLIENT_W $CLIENT_H" ]]
+}
+
+# Runs the screen reader on the latest shot; arguments after the command are a region
+# in screen pixels and its extras.
+screen() {
+    "$PYTHON" "$E2E_DIR/screen.py" "$1" "$SHOT" "${@:2}"
+}
+
+# The menu bar ends in a line of its own colour; the field starts on the row below it.
+find_field() {
+    local row
+    row=$(screen column-break $((CLIENT_X + CLIENT_W - 5)) "$CLIENT_Y" 1 $((CLIENT_H / 2)))
+    ((row > 0)) || return 1
+    FIELD_X=$CLIENT_X FIELD_Y=$((CLIENT_Y + row + 1))
+    FIELD_W=$CLIENT_W FIELD_H=$((CLIENT_H - row - 1))
+}
+
+# The previous game's window may have had the same id, so the window manager's word that
+# it is active is not enough: the X server's input focus must be on it.
+has_focus() {
+    [[ $(xdotool getwindowfocus 2>/dev/null) == "$WINDOW" ]]
+}
+
+menu_painted() {
+    take_shot
+    find_field
+}
+
+# Starts the game and waits until its window is placed and painted.
+game_start() {
+    local program=$1
+    "$program" >"$WORK/game.log" 2>&1 &
+    GAME_PID=$!
+    WINDOW=$(timeout 30 xdotool search --sync --name "^${TITLE}\$" | head -n 1) ||
+        fail "no window titled '$TITLE'"
+    wait_until 20 client_geometry_settled || fail "the window did not settle"
+    wait_until 20 menu_painted || fail "no menu bar found"
+    xdotool windowactivate "$WINDOW"
+    wait_until 10 has_focus || fail "the window did not get the input focus"
+    note "window $WINDOW, client ${CLIENT_W}x${CLIENT_H}+${CLIENT_X}+${CLIENT_Y}, field from y $FIELD_Y"
+}
+
+game_gone() {
+    local state
+    state=$(ps -o stat= -p "$GAME_PID") || return 0
+    [[ $state == Z* ]]
+}
+
+# Waits for the game to end by itself and puts its exit code in $GAME_EXIT.
+GAME_EXIT=''
+wait_game_exit() {
+    wait_until 10 game_gone || fail "the game did not end"
+    GAME_EXIT=0
+    wait "$GAME_PID" || GAME_EXIT=$?
+    GAME_PID=''
+}
+
+# Takes a screenshot into $SHOT and notes in $SHOT_MS when it was taken.
+take_shot() {
+    SHOT="$WORK/shot.ppm"
+    local before
+    before=$(now_ms)
+    import -window root -depth 8 "ppm:$SHOT"
+    SHOT_MS=$(((before + $(now_ms)) / 2))
+}
+
+# Sends keys to the game's window, which has the focus.
+press_keys() {
+    xdotool key "$@"
+}
+
+# Clicks the menu item whose caption is the n-th word of the menu bar (1 for "new").
+click_menu_item() {
+    local n=$1 first last
+    take_shot
+    read -r first last < <(screen words "$CLIENT_X" "$CLIENT_Y" "$CLIENT_W" $((FIELD_Y - CLIENT_Y - 1)) | sed -n "${n}p")
+    [[ -n ${last:-} ]] || fail "menu item $n not found"
+    xdotool mousemove --sync $((CLIENT_X + (first + last) / 2)) $((CLIENT_Y + (FIELD_Y - CLIENT_Y) / 2)) click 1
+}
+
+# Clicks button $3 (1 left, 2 middle, 3 right) $4 times at field point ($1, $2).
+click_field() {
+    local x=$1 y=$2 button=${3:-1} repeat=${4:-1}
+    xdotool mousemove --sync $((FIELD_X + x)) $((FIELD_Y + y)) \
+        click --repeat "$repeat" --delay 60 "$button"
+}
+
+# Targets in the latest shot, one "left top fill" line each, in field coordinates.
+field_targets() {
+    screen targets "$FIELD_X" "$FIELD_Y" "$FIELD_W" "$FIELD_H"
+}
+
+field_background() {
+    screen background "$FIELD_X" "$FIELD_Y" "$FIELD_W" "$FIELD_H"
+}
+
+# The three texts of the latest shot as one line, e.g. "targets=0;hits=0;misses=0".
+read_counters() {
+    screen ink-map "$FIELD_X" $((FIELD_Y + 4)) 160 52 4 >"$WORK/labels.pgm"
+    tesseract "$WORK/labels.pgm" - --psm 6 2>/dev/null | tr -d ' \r' | grep -v '^$' | paste -sd ';'
+}
+
+COUNTERS=''
+counters_are() {
+    take_shot
+    COUNTERS=$(read_counters)
+    [[ $COUNTERS == "$1" ]]
+}
+
+# Waits until the texts read $1: a target flying over them can hide them for a moment.
+expect_counters() {
+    wait_until "${2:-5}" counters_are "$1" || fail "texts read '$COUNTERS', expected '$1'"
+}

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Shots: clicks on the empty field and their misses, presses on flying targets and their
+# hits with the new field colour, and "new" setting the counts back to zero.
+source "$(dirname "$0")/session.sh"
+readonly PROGRAM=$1
+# A spot that no target can reach while the field is empty.
+readonly SPOT_X=400 SPOT_Y=300
+# Longer than any double-click interval, so the next click is a plain one.
+readonly CLICK_GAP=1
+
+MISSES=0
+
+# Each case: name, button, clicks, misses it counts. After it, a plain left click must
+# count exactly one more: that proves the case's own events were handled before it.
+readonly -a EMPTY_FIELD_CASES=(
+    "left-click 1 1 1"
+    "double-click 1 2 1"
+    "right-click 3 1 0"
+    "middle-click 2 1 0"
+)
+
+check_empty_field() {
+    local case name button clicks counted
+    for case in "${EMPTY_FIELD_CASES[@]}"; do
+        read -r name button clicks counted <<<"$case"
+        click_field "$SPOT_X" "$SPOT_Y" "$button" "$clicks"
+        sleep "$CLICK_GAP"
+        click_field "$SPOT_X" "$SPOT_Y" 1
+        sleep "$CLICK_GAP"
+        MISSES=$((MISSES + counted + 1))
+        expect_counters "targets=0;hits=0;misses=$MISSES"
+        note "$name on the empty field: $counted miss(es)"
+    done
+}
+
+top_row_colour() {
+    screen background "$FIELD_X" "$FIELD_Y" "$FIELD_W" 1
+}
+
+# The field's whole top row, and only the field's, is in colour $1.
+check_field_colour() {
+    local colour=$1
+    [[ $(top_row_colour) == "$colour" ]] || fail "the field's top row is not $colour"
+    [[ $(screen count-unlike "$FIELD_X" "$FIELD_Y" "$FIELD_W" 1 "$colour") == 0 ]] ||
+        fail "the field's top row is not all $colour"
+    [[ $(screen pixel "$FIELD_X" $((FIELD_Y - 1)) 1 1) != "$colour" ]] ||
+        fail "the colour reaches above the field"
+}
+
+# Of the targets in the latest shot, the first that is clear of the right edge and of
+# the texts, and alone in its rows, so a press near it can only hit it or the field.
+lone_target() {
+    field_targets | awk -v limit=$((FIELD_W - 200)) '
+        { left[NR] = $1; top[NR] = $2; line[NR] = $0 }
+        END {
+            for (i = 1; i <= NR; i++) {
+                if (left[i] >= limit || (top[i] < 60 && left[i] < 120)) continue
+                alone = 1
+                for (j = 1; j <= NR; j++)
+                    if (j != i && top[j] > top[i] - 10 && top[j] < top[i] + 10) alone = 0
+                if (alone) { print line[i]; exit }
+            }
+        }'
+}
+
+# Presses button $1 on a flying target, aiming where it will be when the press lands.
+# Leaves in $AIMED the target as "top fill" and in $TRIES how many presses it took.
+AIMED='' TRIES=0
+shoot() {
+    local button=$1 left top fill ahead
+    for ((TRIES = 1; TRIES <= 6; TRIES++)); do
+        take_shot
+        read -r left top fill < <(lone_target) || fail "no target to aim at"
+        # 100 px/s is 1 px for every 10 ms since the shot, plus a little for the press itself.
+        ahead=$((($(now_ms) - SHOT_MS + 20) / 10))
+        click_field $((left + 10 + ahead)) $((top + 5)) "$button"
+        AIMED="$top $fill"
+        sleep 0.3
+        take_shot
+        if ! field_targets | awk '{print $2, $3}' | grep -qx "$AIMED"; then
+            return 0
+        fi
+        note "press $TRIES missed the target at top $top"
+    done
+    fail "no press hit a target in $((TRIES - 1)) tries"
+}
+
+# A hit by each button; a missed left press is a click on the empty field, and counts.
+check_hits() {
+    local button colour previous targets=5 hits=0
+    previous=$(top_row_colour)
+    press_keys alt+p
+    expect_counters "targets=5;hits=0;misses=0"
+    for button in 3 1; do
+        shoot "$button"
+        targets=$((targets - 1)) hits=$((hits + 1))
+        ((button == 1)) && MISSES=$((MISSES + TRIES - 1))
+        expect_counters "targets=$targets;hits=$hits;misses=$MISSES"
+        colour=$(top_row_colour)
+        [[ $colour != "$previous" ]] || fail "the field kept its colour $colour after a hit"
+        check_field_colour "$colour"
+        note "button $button hit the target at top ${AIMED% *} in $TRIES press(es); field now $colour"
+        previous=$colour
+    done
+}
+
+# "new" zeroes the counts but leaves the targets flying and the colour as it is; as the
+# three left over leave the field, they count the targets down below zero.
+check_new() {
+    local colour
+    colour=$(top_row_colour)
+    press_keys alt+n
+    expect_counters "targets=0;hits=0;misses=0"
+    check_field_colour "$colour"
+    expect_counters "targets=-3;hits=0;misses=0" 20
+    note "new: counts zeroed, colour kept, the three targets left count down to -3"
+}
+
+session_start
+game_start "$PROGRAM"
+expect_counters "targets=0;hits=0;misses=0"
+start_colour=$(top_row_colour)
+check_empty_field
+check_field_colour "$start_colour"
+press_keys alt+n
+MISSES=0
+expect_counters "targets=0;hits=0;misses=0"
+check_hits
+check_new
+echo PASS

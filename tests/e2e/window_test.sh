@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The window as it opens: title, outer size, place and the three texts; and its end.
+source "$(dirname "$0")/session.sh"
+readonly PROGRAM=$1
+
+check_frame() {
+    local title left right top bottom
+    title=$(xdotool getwindowname "$WINDOW")
+    [[ $title == "$TITLE" ]] || fail "title is '$title'"
+    read -r left right top bottom < <(frame_extents)
+    local outer_w=$((left + CLIENT_W + right)) outer_h=$((top + CLIENT_H + bottom))
+    ((outer_w == 696 && outer_h == 480)) || fail "outer size is ${outer_w}x${outer_h}"
+    local x=$((CLIENT_X - left)) y=$((CLIENT_Y - top))
+    ((x == (SCREEN_WIDTH - 696) / 2 && y == (SCREEN_HEIGHT - 480) / 2)) ||
+        fail "the frame stands at +$x+$y, not centred"
+    note "frame ${outer_w}x${outer_h}+$x+$y, title '$title'"
+}
+
+# Each text is drawn from x = 8 inside its 13-pixel line: targets at y 8, hits 24, misses 40.
+check_text_places() {
+    local rows columns
+    { read -r rows; read -r columns; } < <(screen ink-rows "$FIELD_X" "$FIELD_Y" 200 64)
+    note "ink rows $rows, columns $columns"
+    local -a bands
+    read -r -a bands <<<"$rows"
+    ((${#bands[@]} == 3)) || fail "expected three lines of text, found rows $rows"
+    local i first last line_top
+    for i in 0 1 2; do
+        line_top=$((8 + 16 * i))
+        first=${bands[i]%-*} last=${bands[i]#*-}
+        ((first >= line_top && last < line_top + 13)) ||
+            fail "text line $i spans rows $first-$last, outside $line_top-$((line_top + 12))"
+    done
+    first=${columns%%-*}
+    ((first >= 8 && first <= 10)) || fail "text starts at column $first"
+}
+
+check_start() {
+    game_start "$PROGRAM"
+    check_frame
+    expect_counters "targets=0;hits=0;misses=0"
+    check_text_places
+    press_keys alt+F4
+    wait_game_exit
+}
+
+# Alt+F4 ends the game at once with exit code 0, also while targets fly.
+check_close() {
+    local case=$1
+    game_start "$PROGRAM"
+    if [[ $case == in-flight ]]; then
+        press_keys alt+p
+        expect_counters "targets=5;hits=0;misses=0"
+    fi
+    press_keys alt+F4
+    wait_game_exit
+    ((GAME_EXIT == 0)) || fail "closing ($case) gave exit code $GAME_EXIT"
+    ! xdotool search --name "^${TITLE}\$" >/dev/null || fail "the window is still there ($case)"
+    note "closed ($case) with exit code 0"
+}
+
+session_start
+check_start
+for case in idle in-flight; do
+    check_close "$case"
+done
+echo PASS
