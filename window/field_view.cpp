@@ -81,20 +81,24 @@ void FieldCanvas::mouseReleaseEvent(QMouseEvent* event) {
 FieldView::FieldView(const Field& field, FieldViewListener& listener, QWidget* parent)
     : QWidget(parent)
     , listener_(listener)
-    , canvas_(new FieldCanvas(field, listener, this))
-    , horizontal_(new QScrollBar(Qt::Horizontal, this))
-    , vertical_(new QScrollBar(Qt::Vertical, this)) {
-    horizontal_->hide();
-    vertical_->hide();
+    , canvas_(new FieldCanvas(field, listener, this)) {}
+
+QScrollBar* FieldView::makeBar(ScrollAxis axis) {
+    auto* bar =
+        new QScrollBar(axis == ScrollAxis::horizontal ? Qt::Horizontal : Qt::Vertical, this);
     // Only the player's own moves arrive here: showLayout() blocks the bars' signals.
-    connect(horizontal_, &QScrollBar::valueChanged, this,
-            [this](int value) { listener_.scrolled(ScrollAxis::horizontal, value); });
-    connect(vertical_, &QScrollBar::valueChanged, this,
-            [this](int value) { listener_.scrolled(ScrollAxis::vertical, value); });
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, axis](int value) { listener_.scrolled(axis, value); });
+    return bar;
 }
 
 int FieldView::scrollBarThickness() const {
     return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
+bool FieldView::barShown(ScrollAxis axis) const {
+    const QScrollBar* bar = axis == ScrollAxis::horizontal ? horizontal_ : vertical_;
+    return bar != nullptr && bar->isVisible();
 }
 
 void FieldView::resizeEvent(QResizeEvent* event) {
@@ -104,21 +108,29 @@ void FieldView::resizeEvent(QResizeEvent* event) {
 void FieldView::showLayout(const ScrollLayout& layout) {
     canvas_->setGeometry(0, 0, layout.clientWidth, layout.clientHeight);
     const int thickness = scrollBarThickness();
-    const auto place = [](QScrollBar* bar, const ScrollBarState& state, const QRect& where) {
-        const QSignalBlocker blocker(bar);
+    // Bars are made the first time they are needed: most games start without one.
+    const auto place = [this](QScrollBar*& bar, ScrollAxis axis, const ScrollBarState& state,
+                              const QRect& where) {
         if (!state.shown) {
-            bar->hide();
+            if (bar != nullptr) {
+                bar->hide();
+            }
             return;
         }
+        if (bar == nullptr) {
+            bar = makeBar(axis);
+        }
+        const QSignalBlocker blocker(bar);
         bar->setGeometry(where);
         bar->setRange(0, std::max(state.range - state.page, 0));
         bar->setPageStep(std::max(state.page, 1));
         bar->setValue(state.position);
         bar->show();
     };
-    place(horizontal_, layout.horizontal,
+    place(horizontal_, ScrollAxis::horizontal, layout.horizontal,
           QRect(0, layout.clientHeight, layout.clientWidth, thickness));
-    place(vertical_, layout.vertical, QRect(layout.clientWidth, 0, thickness, layout.clientHeight));
+    place(vertical_, ScrollAxis::vertical, layout.vertical,
+          QRect(layout.clientWidth, 0, thickness, layout.clientHeight));
 }
 
 } // namespace window

@@ -59,8 +59,10 @@ public:
     void showLayout(const ScrollLayout& layout);
 
     [[nodiscard]] FieldCanvas* canvas() const { return canvas_; }
+    // Null until the bar is first needed.
     [[nodiscard]] QScrollBar* horizontalBar() const { return horizontal_; }
     [[nodiscard]] QScrollBar* verticalBar() const { return vertical_; }
+    [[nodiscard]] bool barShown(ScrollAxis axis) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -68,8 +70,10 @@ protected:
 private:
     FieldViewListener& listener_;
     FieldCanvas* canvas_;
-    QScrollBar* horizontal_;
-    QScrollBar* vertical_;
+    QScrollBar* makeBar(ScrollAxis axis);
+
+    QScrollBar* horizontal_ = nullptr;
+    QScrollBar* vertical_ = nullptr;
 };
 
 } // namespace window

@@ -189,7 +189,7 @@ TEST_F(TairTest, TargetsLeaveOnTheirTickWithTheBottomBarForTheLastFour) {
     for (std::int32_t tick = 1; tick < dropTick; ++tick) {
         window->movetimerTimer();
         ASSERT_EQ(targets().size(), 5U) << "tick " << tick;
-        const bool barShown = window->view()->horizontalBar()->isVisible();
+        const bool barShown = window->view()->barShown(ScrollAxis::horizontal);
         ticksWithBar += barShown ? 1 : 0;
         EXPECT_EQ(window->field().fieldHeight(),
                   barShown ? height - window->view()->scrollBarThickness() : height);
@@ -198,7 +198,7 @@ TEST_F(TairTest, TargetsLeaveOnTheirTickWithTheBottomBarForTheLastFour) {
     window->movetimerTimer();
     EXPECT_TRUE(targets().empty());
     EXPECT_EQ(text(ScoreLabel::targets), "targets = 0");
-    EXPECT_FALSE(window->view()->horizontalBar()->isVisible());
+    EXPECT_FALSE(window->view()->barShown(ScrollAxis::horizontal));
     EXPECT_EQ(window->field().fieldHeight(), height);
 }
 
@@ -208,8 +208,8 @@ TEST_F(TairTest, MovingTheBarShiftsLabelsAndTargets) {
         random->script.insert(random->script.end(), {5, 5, 5, width - 10, 20});
     }
     window->pullClick();
+    ASSERT_TRUE(window->view()->barShown(ScrollAxis::horizontal));
     QScrollBar* bar = window->view()->horizontalBar();
-    ASSERT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->maximum(), 10);
     bar->setValue(4);
     EXPECT_EQ(window->field().elements().label(ScoreLabel::hits).left, 4);
