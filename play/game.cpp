@@ -4,6 +4,8 @@
 #include "play/wrapping.h"
 
 #include <array>
+#include <string>
+#include <utility>
 
 namespace play {
 
@@ -54,11 +56,13 @@ void Game::pullClick() {
     for (TTarget& target : volley) {
         target = drawTarget();
     }
+    // The text goes first: once it is shown, nothing left can fail.
+    const std::int32_t targetcount = wrappingAdd(score_.targetcount, targetsPerVolley);
+    field_.setLabelText(ScoreLabel::targets, targetsText(targetcount));
     for (const TTarget& target : volley) {
         field_.addTarget(target);
     }
-    score_.targetcount = wrappingAdd(score_.targetcount, targetsPerVolley);
-    field_.setLabelText(ScoreLabel::targets, targetsText(score_.targetcount));
+    score_.targetcount = targetcount;
 }
 
 void Game::movetimerTimer() {
@@ -67,24 +71,35 @@ void Game::movetimerTimer() {
         if (target.left <= field_.fieldWidth()) {
             return Visit::keep;
         }
-        score_.targetcount = wrappingAdd(score_.targetcount, -1);
-        field_.setLabelText(ScoreLabel::targets, targetsText(score_.targetcount));
+        // The text is made first: if that fails, the target stays and so does its count.
+        const std::int32_t targetcount = wrappingAdd(score_.targetcount, -1);
+        field_.setLabelText(ScoreLabel::targets, targetsText(targetcount));
+        score_.targetcount = targetcount;
         return Visit::remove;
     });
 }
 
 void Game::vanilla(TargetId target) {
-    score_.hitcount = wrappingAdd(score_.hitcount, 1);
-    score_.targetcount = wrappingAdd(score_.targetcount, -1);
-    field_.setLabelText(ScoreLabel::hits, hitsText(score_.hitcount));
-    field_.setLabelText(ScoreLabel::targets, targetsText(score_.targetcount));
+    // The counts change only once both texts are shown, so a failure leaves the shot unscored.
+    const std::int32_t hitcount = wrappingAdd(score_.hitcount, 1);
+    const std::int32_t targetcount = wrappingAdd(score_.targetcount, -1);
+    field_.setLabelText(ScoreLabel::hits, hitsText(hitcount));
+    try {
+        field_.setLabelText(ScoreLabel::targets, targetsText(targetcount));
+    } catch (...) {
+        field_.setLabelText(ScoreLabel::hits, hitsText(score_.hitcount));
+        throw;
+    }
+    score_.hitcount = hitcount;
+    score_.targetcount = targetcount;
     field_.removeTarget(target);
     field_.setBackground(drawColour());
 }
 
 void Game::FormClick() {
-    score_.misscount = wrappingAdd(score_.misscount, 1);
-    field_.setLabelText(ScoreLabel::misses, missesText(score_.misscount));
+    const std::int32_t misscount = wrappingAdd(score_.misscount, 1);
+    field_.setLabelText(ScoreLabel::misses, missesText(misscount));
+    score_.misscount = misscount;
 }
 
 } // namespace play

@@ -25,7 +25,17 @@ public:
     Colour background = clBtnFace;
     std::size_t reserved = 0;
 
+    // Counts down the writes still allowed; the write that finds it at zero fails.
+    int writesBeforeFailure = -1;
+
     void setLabelText(ScoreLabel label, std::string text) override {
+        if (writesBeforeFailure == 0) {
+            writesBeforeFailure = -1;
+            throw std::runtime_error("the label refused its text");
+        }
+        if (writesBeforeFailure > 0) {
+            --writesBeforeFailure;
+        }
         writes.emplace_back(label, text);
         texts[label] = std::move(text);
     }

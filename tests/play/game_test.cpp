@@ -1,10 +1,13 @@
 #include "play/game.h"
+#include "play/score_texts.h"
 #include "tests/play/fakes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -278,6 +281,44 @@ TEST_F(GameTest, MissCountsOnlyMisses) {
     EXPECT_EQ(game.score().hitcount, 0);
     EXPECT_EQ(game.score().targetcount, 5);
 }
+
+struct FailedWrite {
+    const char* name;
+    int writesBeforeFailure;
+    void (*operation)(Game&, FakeField&);
+};
+
+void PrintTo(const FailedWrite& failed, std::ostream* out) {
+    *out << failed.name;
+}
+
+class FailedWriteTest : public GameTest, public ::testing::WithParamInterface<FailedWrite> {};
+
+// Whatever write fails, every text still shows its count and the targets count still
+// matches the targets on the field.
+TEST_P(FailedWriteTest, LeavesTextsAndCountsInStep) {
+    field.width = 100;
+    pullWithDraws({0, 0, 0, 96, 0});
+    field.writesBeforeFailure = GetParam().writesBeforeFailure;
+    EXPECT_THROW(GetParam().operation(game, field), std::runtime_error);
+
+    EXPECT_EQ(field.text(ScoreLabel::hits), hitsText(game.score().hitcount));
+    EXPECT_EQ(field.text(ScoreLabel::targets), targetsText(game.score().targetcount));
+    EXPECT_EQ(field.text(ScoreLabel::misses), missesText(game.score().misscount));
+    EXPECT_EQ(static_cast<std::size_t>(game.score().targetcount), field.targets.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, FailedWriteTest,
+    ::testing::Values(
+        FailedWrite{"pull, hits", 0, [](Game& game, FakeField&) { game.pullClick(); }},
+        FailedWrite{"pull, targets", 1, [](Game& game, FakeField&) { game.pullClick(); }},
+        FailedWrite{"tick drop", 0, [](Game& game, FakeField&) { game.movetimerTimer(); }},
+        FailedWrite{"hit, hits", 0,
+                    [](Game& game, FakeField& field) { game.vanilla(field.targets.back().first); }},
+        FailedWrite{"hit, targets", 1,
+                    [](Game& game, FakeField& field) { game.vanilla(field.targets.back().first); }},
+        FailedWrite{"miss", 0, [](Game& game, FakeField&) { game.FormClick(); }}));
 
 } // namespace
 } // namespace play
