@@ -1,0 +1,219 @@
+// Plays the core as the window wires it, with events decoded from the fuzzer's bytes, and
+// stops at the first event after which the field, the counts or the shots break the rules.
+
+#include "play/random_source.h"
+#include "tests/support/checked_session.h"
+#include "window/field.h"
+#include "window/pointer_router.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using window::MouseButton;
+using window::PointerEvent;
+using window::ScrollAxis;
+
+// Events are read from the front of the input; draws, when the input asks for them to be
+// scripted, from the back, so that the fuzzer can place targets where its presses land.
+class InputBytes {
+public:
+    InputBytes(const std::uint8_t* data, std::size_t size)
+        : data_(data)
+        , front_(0)
+        , back_(size) {}
+
+    [[nodiscard]] bool empty() const { return front_ >= back_; }
+    [[nodiscard]] std::size_t remaining() const { return back_ - front_; }
+
+    std::uint8_t front() { return empty() ? 0 : data_[front_++]; }
+    std::uint8_t back() { return empty() ? 0 : data_[--back_]; }
+
+    std::uint16_t front16() {
+        const auto low = front();
+        return static_cast<std::uint16_t>(low | front() << 8U);
+    }
+    std::uint32_t front24() {
+        const std::uint32_t low = front16();
+        return low | static_cast<std::uint32_t>(front()) << 16U;
+    }
+    std::uint32_t front32() {
+        const std::uint32_t low = front16();
+        return low | static_cast<std::uint32_t>(front16()) << 16U;
+    }
+    std::uint32_t back32() {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            value = value << 8U | back();
+        }
+        return value;
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t front_;
+    std::size_t back_;
+};
+
+// Scripted draws while the input lasts, then the game's own generator.
+class InputDraws final : public play::RandomSource {
+public:
+    InputDraws(InputBytes& bytes, bool scripted, std::uint64_t seed)
+        : bytes_(bytes)
+        , scripted_(scripted) {
+        engine_.seed(seed);
+    }
+
+    void seedFromClock() override {}
+    std::int32_t drawBelow(std::int32_t bound) override {
+        if (!scripted_ || bytes_.remaining() < 4) {
+            return engine_.drawBelow(bound);
+        }
+        const std::uint32_t raw = bytes_.back32();
+        return bound <= 0 ? 0 : static_cast<std::int32_t>(raw % static_cast<std::uint32_t>(bound));
+    }
+
+private:
+    InputBytes& bytes_;
+    bool scripted_;
+    play::ClockSeededRandom engine_;
+};
+
+std::int16_t toPointer(std::int64_t value) {
+    return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, INT16_MIN, INT16_MAX));
+}
+
+PointerEvent pointerEvent(std::uint8_t how, std::int16_t x, std::int16_t y) {
+    PointerEvent event;
+    event.button = static_cast<MouseButton>(how & 3U);
+    event.modifiers.doubleClick = (how & 4U) != 0;
+    event.modifiers.shift = (how & 8U) != 0;
+    event.x = x;
+    event.y = y;
+    return event;
+}
+
+void resize(window::checked::CheckedSession& session, InputBytes& bytes) {
+    switch (bytes.front() % 7) {
+    case 0:
+        session.resize(0, 0);
+        break;
+    case 1:
+        session.resize(1, 1);
+        break;
+    case 2: // lower than a target
+        session.resize(bytes.front16(), bytes.front() % 10);
+        break;
+    case 3:
+        session.resize(680, 420);
+        break;
+    case 4: // up to the largest size a window system allows
+        session.resize(static_cast<std::int32_t>(bytes.front24()),
+                       static_cast<std::int32_t>(bytes.front24()));
+        break;
+    case 5:
+        session.resize(bytes.front16(), bytes.front16());
+        break;
+    default:
+        session.resize(bytes.front() % 64, bytes.front() % 64);
+        break;
+    }
+}
+
+// Aims at a target the model knows, a little past its edges too, so that hits are common.
+PointerEvent aimedEvent(const window::checked::CheckedSession& session, InputBytes& bytes) {
+    const std::uint8_t how = bytes.front();
+    const std::vector<play::TTarget> targets = session.targetsInFlight();
+    const std::uint8_t which = bytes.front();
+    const int dx = bytes.front() % 24 - 2;
+    const int dy = bytes.front() % 14 - 2;
+    if (targets.empty()) {
+        return pointerEvent(how, toPointer(dx), toPointer(dy));
+    }
+    const play::TTarget& target = targets[which % targets.size()];
+    return pointerEvent(how, toPointer(std::int64_t{target.left} + dx),
+                        toPointer(std::int64_t{target.top} + dy));
+}
+
+void playEvents(InputBytes& bytes, window::checked::CheckedSession& session) {
+    while (!bytes.empty()) {
+        switch (bytes.front() % 11) {
+        case 0:
+        case 1:
+            session.pull();
+            break;
+        case 2:
+            session.startNew();
+            break;
+        case 3:
+            session.tick();
+            break;
+        case 4: {
+            const int ticks = 1 + bytes.front();
+            for (int i = 0; i < ticks; ++i) {
+                session.tick();
+            }
+            break;
+        }
+        case 5: {
+            const std::uint8_t how = bytes.front();
+            const auto x = static_cast<std::int16_t>(bytes.front16());
+            session.press(pointerEvent(how, x, static_cast<std::int16_t>(bytes.front16())));
+            break;
+        }
+        case 6: {
+            const std::uint8_t how = bytes.front();
+            const auto x = static_cast<std::int16_t>(bytes.front16());
+            session.release(pointerEvent(how, x, static_cast<std::int16_t>(bytes.front16())));
+            break;
+        }
+        case 7:
+            session.press(aimedEvent(session, bytes));
+            break;
+        case 8: {
+            // A click: press and release at the same place, as a player does.
+            const PointerEvent event = aimedEvent(session, bytes);
+            session.press(event);
+            session.release(event);
+            break;
+        }
+        case 9:
+            resize(session, bytes);
+            break;
+        default: {
+            const ScrollAxis axis =
+                (bytes.front() & 1U) != 0 ? ScrollAxis::vertical : ScrollAxis::horizontal;
+            session.scrollTo(axis, static_cast<std::int32_t>(bytes.front32()));
+            break;
+        }
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    InputBytes bytes(data, size);
+    const std::int32_t thickness = bytes.front() % 48;
+    const bool scripted = (bytes.front() & 1U) != 0;
+    std::uint64_t seed = 0;
+    for (int i = 0; i < 8; ++i) {
+        seed = seed << 8U | bytes.front();
+    }
+    InputDraws draws(bytes, scripted, seed);
+    window::checked::CheckedSession session(
+        draws,
+        [](const std::string& violation) {
+            std::fprintf(stderr, "rule broken: %s\n", violation.c_str());
+            std::abort();
+        },
+        thickness);
+    playEvents(bytes, session);
+    return 0;
+}

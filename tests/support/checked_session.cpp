@@ -1,0 +1,682 @@
+#include "tests/support/checked_session.h"
+
+#include "play/wrapping.h"
+#include "tests/window/test_field.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <optional>
+#include <sstream>
+
+namespace window::checked {
+
+namespace {
+
+constexpr std::int32_t channelBound = 255;
+
+// Every draw the game takes, with the bound it asked for, in order.
+class RecordingRandom final : public play::RandomSource {
+public:
+    struct Draw {
+        std::int32_t bound;
+        std::int32_t value;
+    };
+
+    explicit RecordingRandom(play::RandomSource& inner)
+        : inner_(inner) {}
+
+    // The caller seeds the source it hands in, so that a run replays; this only counts.
+    void seedFromClock() override { ++seedings; }
+    std::int32_t drawBelow(std::int32_t bound) override {
+        const std::int32_t value = inner_.drawBelow(bound);
+        draws.push_back({bound, value});
+        return value;
+    }
+
+    std::vector<Draw> draws;
+    int seedings = 0;
+
+private:
+    play::RandomSource& inner_;
+};
+
+// Passes every operation on to the field untouched; it only notes the ids that the field
+// hands out, which the field itself does not list.
+class ObservedField final : public play::FieldOperations {
+public:
+    explicit ObservedField(Field& field)
+        : field_(field) {}
+
+    void setLabelText(ScoreLabel label, std::string text) override {
+        field_.setLabelText(label, std::move(text));
+    }
+    [[nodiscard]] std::int32_t fieldWidth() const override { return field_.fieldWidth(); }
+    [[nodiscard]] std::int32_t fieldHeight() const override { return field_.fieldHeight(); }
+    void reserveTargets(std::size_t count) override { field_.reserveTargets(count); }
+    TargetId addTarget(const TTarget& target) override {
+        const TargetId id = field_.addTarget(target);
+        added.push_back(id);
+        return id;
+    }
+    void removeTarget(TargetId target) override {
+        removed.push_back(target);
+        field_.removeTarget(target);
+    }
+    void visitTargetsNewestFirst(play::FunctionRef<play::Visit(TTarget&)> visitor) override {
+        field_.visitTargetsNewestFirst(visitor);
+    }
+    void setBackground(play::Colour colour) override { field_.setBackground(colour); }
+
+    std::vector<TargetId> added;
+    std::vector<TargetId> removed;
+
+private:
+    Field& field_;
+};
+
+// The window's adapter from shots to the game, with a log of what each event scored.
+class ScoringShots final : public ShotHandler {
+public:
+    explicit ScoringShots(play::Game& game)
+        : game_(game) {}
+
+    void vanilla(TargetId target, const Shot& shot) override {
+        hits.emplace_back(target, shot);
+        game_.vanilla(target);
+    }
+    void FormClick() override {
+        ++misses;
+        game_.FormClick();
+    }
+
+    std::vector<std::pair<TargetId, Shot>> hits;
+    int misses = 0;
+
+private:
+    play::Game& game_;
+};
+
+struct ModelTarget {
+    TargetId id;
+    TTarget target;
+};
+
+struct ModelLabel {
+    std::int32_t left;
+    std::int32_t top;
+};
+
+std::string describe(const TTarget& target) {
+    std::ostringstream out;
+    out << "(left " << target.left << ", top " << target.top << ", colour ";
+    if (target.colour.isSystem()) {
+        out << "system";
+    } else {
+        out << int{target.colour.red()} << "/" << int{target.colour.green()} << "/"
+            << int{target.colour.blue()};
+    }
+    out << ")";
+    return out.str();
+}
+
+std::string expectedText(ScoreLabel label, const play::Score& score) {
+    switch (label) {
+    case ScoreLabel::hits:
+        return "hits = " + std::to_string(score.hitcount);
+    case ScoreLabel::targets:
+        return "targets = " + std::to_string(score.targetcount);
+    case ScoreLabel::misses:
+        return "misses = " + std::to_string(score.misscount);
+    }
+    return {};
+}
+
+constexpr std::array<ScoreLabel, 3> allLabels{ScoreLabel::hits, ScoreLabel::targets,
+                                              ScoreLabel::misses};
+
+std::size_t labelIndex(ScoreLabel label) {
+    return static_cast<std::size_t>(label);
+}
+
+bool rectangleHolds(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height,
+                    std::int64_t x, std::int64_t y) {
+    return x >= left && x < left + width && y >= top && y < top + height;
+}
+
+} // namespace
+
+class CheckedSession::State {
+public:
+    State(play::RandomSource& random, ViolationHandler onViolation, std::int32_t thickness)
+        : onViolation_(std::move(onViolation))
+        , random_(random)
+        , thickness_(std::max(thickness, 0)) {
+        testing::placeDesignLabels(field_);
+        for (ScoreLabel label : allLabels) {
+            const LabelElement& element = field_.elements().label(label);
+            labels_.at(labelIndex(label)) = ModelLabel{element.left, element.top};
+        }
+        field_.setScrollBarThickness(thickness_);
+        field_.resize(680, 420);
+        outerWidth_ = 680;
+        outerHeight_ = 420;
+        field_.layOutScrollBars();
+        syncScrollPositions();
+
+        beginEvent("FormCreate");
+        game_.FormCreate();
+        if (random_.seedings != 1) {
+            fail("FormCreate seeded the random source " + std::to_string(random_.seedings) +
+                 " times");
+        }
+        expectDraws({});
+        finishEvent();
+    }
+
+    void pull() {
+        beginEvent("pull");
+        const std::int32_t width = field_.fieldWidth();
+        const std::int32_t height = field_.fieldHeight();
+        game_.pullClick();
+
+        std::vector<std::int32_t> bounds;
+        for (int i = 0; i < play::Game::targetsPerVolley; ++i) {
+            bounds.insert(bounds.end(), {channelBound, channelBound, channelBound, width / 2,
+                                         play::wrappingAdd(height, -TTarget::height)});
+        }
+        if (expectDraws(bounds)) {
+            const std::size_t volley = static_cast<std::size_t>(play::Game::targetsPerVolley);
+            if (observed_.added.size() != volley) {
+                fail("a volley added " + std::to_string(observed_.added.size()) + " targets");
+            } else {
+                for (std::size_t i = 0; i < volley; ++i) {
+                    const auto draw = [&](std::size_t k) { return random_.draws[5 * i + k].value; };
+                    TTarget expected;
+                    expected.colour = play::Colour::fromRgb(static_cast<std::uint8_t>(draw(2)),
+                                                            static_cast<std::uint8_t>(draw(1)),
+                                                            static_cast<std::uint8_t>(draw(0)));
+                    expected.left = draw(3);
+                    expected.top = play::wrappingAdd(draw(4), 1);
+                    const TargetId id = observed_.added[i];
+                    if (id <= lastId_) {
+                        fail("target id " + std::to_string(id) + " does not follow " +
+                             std::to_string(lastId_));
+                    }
+                    lastId_ = id;
+                    targets_.push_back(ModelTarget{id, expected});
+                }
+            }
+        }
+        score_.targetcount = play::wrappingAdd(score_.targetcount, play::Game::targetsPerVolley);
+        finishEvent();
+    }
+
+    void startNew() {
+        beginEvent("new");
+        game_.newClick();
+        score_ = play::Score{};
+        expectDraws({});
+        finishEvent();
+    }
+
+    void tick() {
+        beginEvent("tick");
+        const std::int32_t width = field_.fieldWidth();
+        game_.movetimerTimer();
+        expectDraws({});
+        std::vector<TargetId> dropped;
+        for (auto target = targets_.rbegin(); target != targets_.rend(); ++target) {
+            target->target.left = play::wrappingAdd(target->target.left, play::Game::stepPerTick);
+            if (target->target.left > width) {
+                dropped.push_back(target->id);
+                score_.targetcount = play::wrappingAdd(score_.targetcount, -1);
+            }
+        }
+        std::erase_if(targets_, [&](const ModelTarget& target) {
+            return std::find(dropped.begin(), dropped.end(), target.id) != dropped.end();
+        });
+        finishEvent();
+    }
+
+    void press(const PointerEvent& event) {
+        beginEvent(pointerName("press", event));
+        std::optional<Element> receiver;
+        if (event.button != MouseButton::other) {
+            receiver = receiverAt(event.x, event.y);
+            if (event.button == MouseButton::left) {
+                held_ = true;
+                holder_ = *receiver;
+                clickMark_ =
+                    receiver->kind != Element::Kind::window || !event.modifiers.doubleClick;
+            }
+        }
+        router_.press(event);
+
+        if (shots_.misses != 0) {
+            fail("a press scored a miss");
+        }
+        const bool hitExpected = receiver && receiver->kind == Element::Kind::target;
+        if (!hitExpected) {
+            if (!shots_.hits.empty()) {
+                fail("a press scored a hit on target " + std::to_string(shots_.hits[0].first) +
+                     " where it should score none");
+            }
+            expectDraws({});
+            finishEvent();
+            return;
+        }
+        const auto hit = std::find_if(targets_.begin(), targets_.end(), [&](const ModelTarget& t) {
+            return t.id == receiver->target;
+        });
+        if (shots_.hits.size() != 1 || shots_.hits[0].first != receiver->target) {
+            fail("a press on target " + std::to_string(receiver->target) + " scored " +
+                 std::to_string(shots_.hits.size()) + " hits" +
+                 (shots_.hits.empty() ? "" : " on " + std::to_string(shots_.hits[0].first)));
+        } else {
+            const Shot& shot = shots_.hits[0].second;
+            const std::int32_t x = event.x - hit->target.left;
+            const std::int32_t y = event.y - hit->target.top;
+            if (shot.button != event.button ||
+                shot.modifiers.doubleClick != event.modifiers.doubleClick || shot.x != x ||
+                shot.y != y) {
+                fail("the shot's place " + std::to_string(shot.x) + "," + std::to_string(shot.y) +
+                     " is not " + std::to_string(x) + "," + std::to_string(y) +
+                     " or its button or double-click mark differs");
+            }
+            if (x < 0 || x >= TTarget::width || y < 0 || y >= TTarget::height) {
+                fail("a target was hit outside its 20 x 10 rectangle");
+            }
+        }
+        if (expectDraws({channelBound, channelBound, channelBound})) {
+            background_ = play::Colour::fromRgb(static_cast<std::uint8_t>(random_.draws[2].value),
+                                                static_cast<std::uint8_t>(random_.draws[1].value),
+                                                static_cast<std::uint8_t>(random_.draws[0].value));
+        }
+        score_.hitcount = play::wrappingAdd(score_.hitcount, 1);
+        score_.targetcount = play::wrappingAdd(score_.targetcount, -1);
+        targets_.erase(hit);
+        finishEvent();
+    }
+
+    void release(const PointerEvent& event) {
+        beginEvent(pointerName("release", event));
+        const std::int32_t width = field_.fieldWidth();
+        const std::int32_t height = field_.fieldHeight();
+        bool missExpected = false;
+        if (event.button == MouseButton::left) {
+            // A target that held the mouse was hit by that press and is gone.
+            if (held_ && clickMark_ && holder_.kind == Element::Kind::window) {
+                missExpected = event.x >= 0 && event.x < width && event.y >= 0 && event.y < height;
+            }
+            held_ = false;
+            clickMark_ = false;
+        }
+        router_.release(event, width, height);
+
+        if (!shots_.hits.empty()) {
+            fail("a release scored a hit");
+        }
+        if (shots_.misses != (missExpected ? 1 : 0)) {
+            fail("a release scored " + std::to_string(shots_.misses) + " misses where " +
+                 (missExpected ? "one" : "none") + " was due");
+        }
+        if (missExpected) {
+            score_.misscount = play::wrappingAdd(score_.misscount, 1);
+        }
+        expectDraws({});
+        finishEvent();
+    }
+
+    void resize(std::int32_t width, std::int32_t height) {
+        beginEvent("resize to " + std::to_string(width) + " x " + std::to_string(height));
+        field_.resize(width, height);
+        outerWidth_ = std::max(width, 0);
+        outerHeight_ = std::max(height, 0);
+        finishEvent();
+    }
+
+    void scrollTo(ScrollAxis axis, std::int32_t position) {
+        beginEvent(std::string(axis == ScrollAxis::horizontal ? "horizontal" : "vertical") +
+                   " scroll to " + std::to_string(position));
+        field_.scrollTo(axis, position);
+        finishEvent();
+    }
+
+    [[nodiscard]] const Field& field() const { return field_; }
+    [[nodiscard]] const play::Score& score() const { return game_.score(); }
+    [[nodiscard]] std::vector<TTarget> targetsInFlight() const {
+        std::vector<TTarget> result;
+        result.reserve(targets_.size());
+        for (const ModelTarget& target : targets_) {
+            result.push_back(target.target);
+        }
+        return result;
+    }
+    [[nodiscard]] std::size_t violations() const { return violations_; }
+
+private:
+    static std::string pointerName(const char* what, const PointerEvent& event) {
+        static constexpr std::array<const char*, 4> buttons{"left", "right", "middle", "other"};
+        return std::string(event.modifiers.doubleClick ? "double-click " : "") +
+               buttons.at(static_cast<std::size_t>(event.button)) + " " + what + " at " +
+               std::to_string(event.x) + "," + std::to_string(event.y);
+    }
+
+    void fail(const std::string& message) {
+        ++violations_;
+        if (onViolation_) {
+            onViolation_("event " + std::to_string(eventNumber_) + " (" + eventName_ +
+                         "): " + message);
+        }
+    }
+
+    void beginEvent(std::string name) {
+        ++eventNumber_;
+        eventName_ = std::move(name);
+        random_.draws.clear();
+        observed_.added.clear();
+        observed_.removed.clear();
+        shots_.hits.clear();
+        shots_.misses = 0;
+    }
+
+    // Checks the bounds asked for, in order, and that every value lies below its bound.
+    bool expectDraws(const std::vector<std::int32_t>& bounds) {
+        bool ok = random_.draws.size() == bounds.size();
+        for (std::size_t i = 0; ok && i < bounds.size(); ++i) {
+            ok = random_.draws[i].bound == bounds[i];
+        }
+        if (!ok) {
+            std::string asked;
+            for (const RecordingRandom::Draw& draw : random_.draws) {
+                asked += " " + std::to_string(draw.bound);
+            }
+            fail("the draws asked for bounds" + asked + ", expected " +
+                 std::to_string(bounds.size()) + " draws");
+            return false;
+        }
+        for (const RecordingRandom::Draw& draw : random_.draws) {
+            const bool inRange =
+                draw.bound > 0 ? draw.value >= 0 && draw.value < draw.bound : draw.value == 0;
+            if (!inRange) {
+                fail("a draw below " + std::to_string(draw.bound) + " gave " +
+                     std::to_string(draw.value));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    [[nodiscard]] bool modelHolds(TargetId id) const {
+        return std::any_of(targets_.begin(), targets_.end(),
+                           [id](const ModelTarget& target) { return target.id == id; });
+    }
+
+    // The rules of routing, from the model's own places: the holder while it is on the
+    // field, else the topmost target, else the last label, else the window.
+    [[nodiscard]] Element receiverAt(std::int32_t x, std::int32_t y) const {
+        if (held_ && (holder_.kind != Element::Kind::target || modelHolds(holder_.target))) {
+            return holder_;
+        }
+        for (auto target = targets_.rbegin(); target != targets_.rend(); ++target) {
+            if (rectangleHolds(target->target.left, target->target.top, TTarget::width,
+                               TTarget::height, x, y)) {
+                return Element{Element::Kind::target, ScoreLabel::hits, target->id};
+            }
+        }
+        for (auto label = allLabels.rbegin(); label != allLabels.rend(); ++label) {
+            const ModelLabel& place = labels_.at(labelIndex(*label));
+            const TextSize size = measure_(expectedText(*label, score_));
+            if (rectangleHolds(place.left, place.top, size.width, size.height, x, y)) {
+                return Element{Element::Kind::label, *label, 0};
+            }
+        }
+        return Element{};
+    }
+
+    void syncScrollPositions() {
+        horizontalPosition_ = field_.scrollLayout().horizontal.position;
+        verticalPosition_ = field_.scrollLayout().vertical.position;
+    }
+
+    // The window lays the bars out once after every handler; the check follows it.
+    void finishEvent() {
+        field_.layOutScrollBars();
+
+        // Scrolling, by the player or by a clamped bar, moves everything by the same amount.
+        const std::int32_t dx =
+            play::wrappingAdd(horizontalPosition_, -field_.scrollLayout().horizontal.position);
+        const std::int32_t dy =
+            play::wrappingAdd(verticalPosition_, -field_.scrollLayout().vertical.position);
+        syncScrollPositions();
+        for (ModelTarget& target : targets_) {
+            target.target.left = play::wrappingAdd(target.target.left, dx);
+            target.target.top = play::wrappingAdd(target.target.top, dy);
+        }
+        for (ModelLabel& label : labels_) {
+            label.left = play::wrappingAdd(label.left, dx);
+            label.top = play::wrappingAdd(label.top, dy);
+        }
+
+        checkTargets();
+        checkLabelsAndCounts();
+        checkScrollBars();
+        checkMouseHolder();
+    }
+
+    void checkTargets() {
+        const StackingList& elements = field_.elements();
+        if (elements.targetCount() != targets_.size()) {
+            fail("the field holds " + std::to_string(elements.targetCount()) +
+                 " targets, the model " + std::to_string(targets_.size()));
+        }
+        std::size_t index = 0;
+        bool orderReported = false;
+        elements.forEachTargetOldestFirst([&](const TTarget& target) {
+            if (!orderReported && (index >= targets_.size() || target != targets_[index].target)) {
+                orderReported = true;
+                fail("target " + std::to_string(index) + " in launch order is " + describe(target) +
+                     ", expected " +
+                     (index < targets_.size() ? describe(targets_[index].target) : "none"));
+            }
+            ++index;
+        });
+        for (const ModelTarget& target : targets_) {
+            const TTarget* found = elements.findTarget(target.id);
+            if (found == nullptr || *found != target.target) {
+                fail("target " + std::to_string(target.id) + " is " +
+                     (found == nullptr ? "missing" : describe(*found)) + ", expected " +
+                     describe(target.target));
+            }
+            const play::Colour colour = target.target.colour;
+            if (colour.isSystem() || colour.red() == 255 || colour.green() == 255 ||
+                colour.blue() == 255) {
+                fail("target " + std::to_string(target.id) + " has colour " +
+                     describe(target.target));
+            }
+        }
+        for (TargetId gone : observed_.removed) {
+            if (elements.findTarget(gone) != nullptr) {
+                fail("target " + std::to_string(gone) + " is still on the field after removal");
+            }
+        }
+    }
+
+    void checkLabelsAndCounts() {
+        const play::Score& actual = game_.score();
+        if (actual.hitcount != score_.hitcount || actual.targetcount != score_.targetcount ||
+            actual.misscount != score_.misscount) {
+            fail("counts are " + std::to_string(actual.hitcount) + "/" +
+                 std::to_string(actual.targetcount) + "/" + std::to_string(actual.misscount) +
+                 ", expected " + std::to_string(score_.hitcount) + "/" +
+                 std::to_string(score_.targetcount) + "/" + std::to_string(score_.misscount));
+        }
+        for (ScoreLabel label : allLabels) {
+            const LabelElement& element = field_.elements().label(label);
+            const std::string text = expectedText(label, score_);
+            const TextSize size = measure_(text);
+            const ModelLabel& place = labels_.at(labelIndex(label));
+            if (element.text != text) {
+                fail("label reads \"" + element.text + "\", expected \"" + text + "\"");
+            }
+            if (element.width != size.width || element.height != size.height ||
+                element.left != place.left || element.top != place.top) {
+                fail("label \"" + element.text + "\" is at " + std::to_string(element.left) + "," +
+                     std::to_string(element.top) + " size " + std::to_string(element.width) +
+                     " x " + std::to_string(element.height) + ", expected " +
+                     std::to_string(place.left) + "," + std::to_string(place.top) + " size " +
+                     std::to_string(size.width) + " x " + std::to_string(size.height));
+            }
+        }
+        if (field_.background() != background_) {
+            fail("the background is not the colour of the latest hit");
+        }
+    }
+
+    // After layout a bar shows exactly while its range, the furthest edge of anything on the
+    // field plus the bar's position, exceeds the client size; a hidden bar sits at 0, a shown
+    // one within [0, range - client]; and of the two consistent answers "none" and "both" for
+    // content that fits only without bars, "none" is the one taken.
+    void checkScrollBars() {
+        std::int64_t right = std::numeric_limits<std::int64_t>::min();
+        std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
+        for (ScoreLabel label : allLabels) {
+            const LabelElement& element = field_.elements().label(label);
+            right = std::max(right, std::int64_t{element.left} + element.width);
+            bottom = std::max(bottom, std::int64_t{element.top} + element.height);
+        }
+        for (const ModelTarget& target : targets_) {
+            right = std::max(right, std::int64_t{target.target.left} + TTarget::width);
+            bottom = std::max(bottom, std::int64_t{target.target.top} + TTarget::height);
+        }
+        const ScrollLayout& layout = field_.scrollLayout();
+        const std::int64_t horizontalRange = right + layout.horizontal.position;
+        const std::int64_t verticalRange = bottom + layout.vertical.position;
+        const std::int32_t clientWidth =
+            std::max(0, outerWidth_ - (layout.vertical.shown ? thickness_ : 0));
+        const std::int32_t clientHeight =
+            std::max(0, outerHeight_ - (layout.horizontal.shown ? thickness_ : 0));
+
+        if (field_.outerWidth() != outerWidth_ || field_.outerHeight() != outerHeight_) {
+            fail("the field's outer size is not the last size given");
+        }
+        if (layout.clientWidth != clientWidth || layout.clientHeight != clientHeight ||
+            field_.fieldWidth() != clientWidth || field_.fieldHeight() != clientHeight) {
+            fail("client area " + std::to_string(field_.fieldWidth()) + " x " +
+                 std::to_string(field_.fieldHeight()) + ", expected " +
+                 std::to_string(clientWidth) + " x " + std::to_string(clientHeight));
+        }
+        checkBar("horizontal", layout.horizontal, horizontalRange, clientWidth);
+        checkBar("vertical", layout.vertical, verticalRange, clientHeight);
+        if (layout.horizontal.shown && layout.vertical.shown && horizontalRange <= outerWidth_ &&
+            verticalRange <= outerHeight_) {
+            fail("both bars show for content that fits without either");
+        }
+    }
+
+    void checkBar(const char* name, const ScrollBarState& bar, std::int64_t range,
+                  std::int32_t client) {
+        const std::string which = name;
+        if (bar.shown != (range > client)) {
+            fail("the " + which + " bar is " + (bar.shown ? "shown" : "hidden") + " with range " +
+                 std::to_string(range) + " and client " + std::to_string(client));
+        }
+        if (!bar.shown) {
+            if (bar.position != 0) {
+                fail("the hidden " + which + " bar sits at " + std::to_string(bar.position));
+            }
+            return;
+        }
+        const std::int64_t maximum = std::max<std::int64_t>(range - client, 0);
+        const std::int64_t expectedRange =
+            std::clamp<std::int64_t>(range, 0, std::numeric_limits<std::int32_t>::max());
+        if (bar.position < 0 || bar.position > maximum || bar.range != expectedRange ||
+            bar.page != client) {
+            fail("the " + which + " bar has position " + std::to_string(bar.position) + ", range " +
+                 std::to_string(bar.range) + ", page " + std::to_string(bar.page) +
+                 "; expected range " + std::to_string(expectedRange) + ", page " +
+                 std::to_string(client) + " and a position up to " + std::to_string(maximum));
+        }
+    }
+
+    void checkMouseHolder() {
+        const bool heldByModel =
+            held_ && (holder_.kind != Element::Kind::target || modelHolds(holder_.target));
+        Element holder;
+        const bool heldByRouter = router_.holdsMouse(holder);
+        if (heldByRouter != heldByModel || (heldByModel && !(holder == holder_))) {
+            fail(std::string("the mouse is ") + (heldByRouter ? "" : "not ") +
+                 "held, against the rules");
+        }
+    }
+
+    ViolationHandler onViolation_;
+    std::size_t violations_ = 0;
+    std::size_t eventNumber_ = 0;
+    std::string eventName_;
+
+    Field::TextMeasure measure_ = testing::fixedWidthText();
+    Field field_{testing::fixedWidthText()};
+    ObservedField observed_{field_};
+    RecordingRandom random_;
+    play::Game game_{observed_, random_};
+    ScoringShots shots_{game_};
+    PointerRouter router_{field_.elements(), shots_};
+
+    std::int32_t thickness_;
+    std::int32_t outerWidth_ = 0;
+    std::int32_t outerHeight_ = 0;
+    std::int32_t horizontalPosition_ = 0;
+    std::int32_t verticalPosition_ = 0;
+    std::vector<ModelTarget> targets_;
+    std::array<ModelLabel, 3> labels_{};
+    play::Score score_;
+    play::Colour background_ = play::clBtnFace;
+    TargetId lastId_ = 0;
+    bool held_ = false;
+    Element holder_;
+    bool clickMark_ = false;
+};
+
+CheckedSession::CheckedSession(play::RandomSource& random, ViolationHandler onViolation,
+                               std::int32_t scrollBarThickness)
+    : state_(std::make_unique<State>(random, std::move(onViolation), scrollBarThickness)) {}
+
+CheckedSession::~CheckedSession() = default;
+
+void CheckedSession::pull() {
+    state_->pull();
+}
+void CheckedSession::startNew() {
+    state_->startNew();
+}
+void CheckedSession::tick() {
+    state_->tick();
+}
+void CheckedSession::press(const PointerEvent& event) {
+    state_->press(event);
+}
+void CheckedSession::release(const PointerEvent& event) {
+    state_->release(event);
+}
+void CheckedSession::resize(std::int32_t width, std::int32_t height) {
+    state_->resize(width, height);
+}
+void CheckedSession::scrollTo(ScrollAxis axis, std::int32_t position) {
+    state_->scrollTo(axis, position);
+}
+const Field& CheckedSession::field() const {
+    return state_->field();
+}
+const play::Score& CheckedSession::score() const {
+    return state_->score();
+}
+std::vector<TTarget> CheckedSession::targetsInFlight() const {
+    return state_->targetsInFlight();
+}
+std::size_t CheckedSession::violations() const {
+    return state_->violations();
+}
+
+} // namespace window::checked

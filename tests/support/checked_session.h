@@ -1,0 +1,54 @@
+#pragma once
+
+#include "play/game.h"
+#include "play/random_source.h"
+#include "window/field.h"
+#include "window/pointer_router.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace window::checked {
+
+// The window's own wiring of the core (game, field, pointer router), driven one event at a
+// time. Beside it runs a model of what every event must do, kept from the rules alone; after
+// each event and its scroll-bar layout the field, the counts and the shots are compared with
+// the model, and every difference is reported to the violation handler.
+class CheckedSession {
+public:
+    using ViolationHandler = std::function<void(const std::string&)>;
+
+    // The draws come from `random`; the session never seeds it, so a run can be replayed.
+    CheckedSession(play::RandomSource& random, ViolationHandler onViolation,
+                   std::int32_t scrollBarThickness = 16);
+    ~CheckedSession();
+    CheckedSession(const CheckedSession&) = delete;
+    CheckedSession& operator=(const CheckedSession&) = delete;
+    CheckedSession(CheckedSession&&) = delete;
+    CheckedSession& operator=(CheckedSession&&) = delete;
+
+    void pull();
+    void startNew();
+    void tick();
+    void press(const PointerEvent& event);
+    void release(const PointerEvent& event);
+    void resize(std::int32_t width, std::int32_t height);
+    void scrollTo(ScrollAxis axis, std::int32_t position);
+
+    [[nodiscard]] const Field& field() const;
+    [[nodiscard]] const play::Score& score() const;
+    // The model's targets in launch order, for aiming presses at them.
+    [[nodiscard]] std::vector<TTarget> targetsInFlight() const;
+    [[nodiscard]] std::size_t violations() const;
+
+private:
+    class State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace window::checked
