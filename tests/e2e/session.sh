@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034  # the tests read the variables set here
 # Sourced by every end-to-end test: a private X server with a window manager, the game
 # in it, and the ways to drive it and read its pixels back.
 #
@@ -7,7 +7,8 @@
 
 set -euo pipefail
 
-readonly E2E_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+E2E_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+readonly E2E_DIR
 readonly TITLE='Vellisk V2.3'
 readonly SCREEN_WIDTH=1280 SCREEN_HEIGHT=1024
 # The screen reader needs only the standard library; the system's own interpreter has it.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shots: clicks on the empty field and their misses, presses on flying targets and their
 # hits with the new field colour, and "new" setting the counts back to zero.
+# shellcheck source-path=SCRIPTDIR source=session.sh
 source "$(dirname "$0")/session.sh"
 readonly PROGRAM=$1
 # A spot that no target can reach while the field is empty.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # "pull" by menu click and by Alt+P: five targets in the left half that fly right at
 # 100 px/s, leave at the right edge, and bring up the bottom scroll bar on the way out.
+# shellcheck source-path=SCRIPTDIR source=session.sh
 source "$(dirname "$0")/session.sh"
 readonly PROGRAM=$1
 # The machine is shared, so ticks can come late; the speed only has to be about right.

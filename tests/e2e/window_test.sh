@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # The window as it opens: title, outer size, place and the three texts; and its end.
+# shellcheck source-path=SCRIPTDIR source=session.sh
 source "$(dirname "$0")/session.sh"
 readonly PROGRAM=$1
 

@@ -73,17 +73,22 @@ private:
     TargetId nextId_ = 1;
 };
 
-// Hands out scripted values (0 once the script runs out) and records every bound asked for.
+// Hands out scripted values and records every bound asked for. Once the script runs
+// out it gives 0, or fails when asked to.
 class ScriptedRandom final : public RandomSource {
 public:
     std::deque<std::int32_t> script;
     std::vector<std::int32_t> bounds;
     int seedings = 0;
+    bool throwWhenEmpty = false;
 
     void seedFromClock() override { ++seedings; }
     std::int32_t drawBelow(std::int32_t bound) override {
         bounds.push_back(bound);
         if (script.empty()) {
+            if (throwWhenEmpty) {
+                throw std::runtime_error("no more numbers");
+            }
             return 0;
         }
         const std::int32_t value = script.front();

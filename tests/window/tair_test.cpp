@@ -13,21 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace window {
 namespace {
 
 using play::ScoreLabel;
-
-class ThrowingRandom final : public play::RandomSource {
-public:
-    void seedFromClock() override {}
-    std::int32_t drawBelow(std::int32_t /*bound*/) override {
-        throw std::runtime_error("no more numbers");
-    }
-};
 
 struct Failure {
     QString title;
@@ -48,6 +39,13 @@ protected:
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->timer()->stop();
+    }
+
+    // No handler may fail in these tests.
+    void TearDown() override {
+        for (const Failure& failure : failures) {
+            ADD_FAILURE() << "reported: " << failure.message.toStdString();
+        }
     }
 
     void scriptVolley(std::int32_t left, std::int32_t top) {
@@ -221,25 +219,6 @@ TEST_F(TairTest, MovingTheBarShiftsLabelsAndTargets) {
     EXPECT_EQ(image.pixel(moved.left, moved.top + 4), qRgb(0, 0, 0));
     EXPECT_EQ(image.pixel(moved.left + 1, moved.top + 4), qRgb(5, 5, 5));
     EXPECT_EQ(image.pixel(moved.left - 1, moved.top + 4), background());
-}
-
-TEST_F(TairTest, AFailingHandlerIsReportedAndTheGameGoesOn) {
-    auto throwing = std::make_unique<ThrowingRandom>();
-    Tair failing(std::move(throwing), form::designDotsPerInch);
-    failing.setFailureReporter([this](const QString& title, const QString& message) {
-        failures.push_back({title, message});
-    });
-    failing.pullAction()->trigger();
-    ASSERT_EQ(failures.size(), 1U);
-    EXPECT_EQ(failures[0].title, QStringLiteral("Project1"));
-    EXPECT_EQ(failures[0].message, QStringLiteral("no more numbers"));
-    // Nothing of the failed volley landed, and the game carries on.
-    EXPECT_EQ(failing.score().targetcount, 0);
-    EXPECT_EQ(failing.field().elements().targetCount(), 0U);
-    EXPECT_TRUE(failing.timer()->isActive());
-    failing.movetimerTimer();
-    failing.newClick();
-    EXPECT_EQ(failures.size(), 1U);
 }
 
 TEST_F(TairTest, PressOnATargetHitsAndRecoloursTheWholeField) {

@@ -1,0 +1,142 @@
+#include "tests/play/fakes.h"
+#include "window/form_description.h"
+#include "window/tair.h"
+
+#include <QAction>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+// This binary's allocation functions fail once on request, so that a handler meets the
+// out-of-memory it would meet on a starved machine.
+std::atomic<bool> failNextAllocation{false};
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (failNextAllocation.exchange(false)) {
+        throw std::bad_alloc();
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) { // NOLINT(cppcoreguidelines-no-malloc)
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+} // NOLINT(cppcoreguidelines-no-malloc)
+void operator delete(void* memory, std::size_t /*size*/) noexcept {
+    std::free(memory);
+} // NOLINT
+
+namespace window {
+namespace {
+
+using play::ScoreLabel;
+
+struct Failure {
+    QString title;
+    QString message;
+};
+
+class FailureTest : public ::testing::Test {
+protected:
+    FailureTest() {
+        auto scripted = std::make_unique<play::testing::ScriptedRandom>();
+        random = scripted.get();
+        window = std::make_unique<Tair>(std::move(scripted), form::designDotsPerInch);
+        window->setFailureReporter([this](const QString& title, const QString& message) {
+            failures.push_back({title, message});
+        });
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->timer()->stop();
+    }
+
+    void expectCountsMatchTheField() const {
+        const play::Score& score = window->score();
+        const StackingList& elements = window->field().elements();
+        EXPECT_EQ(elements.label(ScoreLabel::hits).text,
+                  "hits = " + std::to_string(score.hitcount));
+        EXPECT_EQ(elements.label(ScoreLabel::targets).text,
+                  "targets = " + std::to_string(score.targetcount));
+        EXPECT_EQ(static_cast<std::size_t>(score.targetcount), elements.targetCount());
+    }
+
+    play::testing::ScriptedRandom* random = nullptr;
+    std::unique_ptr<Tair> window;
+    std::vector<Failure> failures;
+};
+
+TEST_F(FailureTest, ATickThatRunsOutOfMemoryIsReportedAndTheNextOneCatchesUp) {
+    // Six-digit counts no longer fit a short string, so dropping one allocates.
+    constexpr int volleys = 20'000;
+    for (int volley = 0; volley < volleys; ++volley) {
+        window->pullClick();
+    }
+    const std::int32_t width = window->field().fieldWidth();
+    for (std::int32_t left = 0; left + 5 <= width; left += 5) {
+        window->movetimerTimer();
+    }
+    ASSERT_EQ(window->field().elements().targetCount(), 100'000U);
+
+    failNextAllocation = true;
+    window->movetimerTimer();
+    failNextAllocation = false;
+    ASSERT_EQ(failures.size(), 1U);
+    EXPECT_EQ(failures[0].title, QStringLiteral("Project1"));
+    EXPECT_EQ(failures[0].message, QStringLiteral("Out of memory."));
+    expectCountsMatchTheField();
+
+    window->movetimerTimer();
+    EXPECT_EQ(window->field().elements().targetCount(), 0U);
+    expectCountsMatchTheField();
+    EXPECT_EQ(failures.size(), 1U);
+}
+
+TEST_F(FailureTest, AMenuCommandWhoseDrawsFailLandsNothing) {
+    random->throwWhenEmpty = true;
+    random->script.assign(12, 1);
+    window->pullAction()->trigger();
+    ASSERT_EQ(failures.size(), 1U);
+    EXPECT_EQ(failures[0].title, QStringLiteral("Project1"));
+    EXPECT_EQ(failures[0].message, QStringLiteral("no more numbers"));
+    EXPECT_EQ(window->field().elements().targetCount(), 0U);
+    expectCountsMatchTheField();
+
+    random->throwWhenEmpty = false;
+    window->pullAction()->trigger();
+    EXPECT_EQ(window->field().elements().targetCount(), 5U);
+    expectCountsMatchTheField();
+}
+
+TEST_F(FailureTest, AHitWhoseRecolourFailsStillScoresAndTheGameGoesOn) {
+    window->timer()->start();
+    window->pullClick();
+    random->throwWhenEmpty = true;
+    QWidget* canvas = window->view()->canvas();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      canvas->mapTo(window.get(), QPoint(5, 5)));
+    ASSERT_EQ(failures.size(), 1U);
+    EXPECT_EQ(failures[0].message, QStringLiteral("no more numbers"));
+    EXPECT_EQ(window->score().hitcount, 1);
+    EXPECT_EQ(window->field().background(), play::clBtnFace);
+    expectCountsMatchTheField();
+    // The timer keeps ticking through the failure.
+    EXPECT_TRUE(window->timer()->isActive());
+    QTest::qWait(3 * form::tickInterval.count());
+    window->field().elements().forEachTargetOldestFirst(
+        [](const TTarget& target) { EXPECT_GT(target.left, 0); });
+}
+
+} // namespace
+} // namespace window
