@@ -54,12 +54,22 @@ stop_process() {
 
 session_end() {
     local status=$?
+    if [[ -n $GAME_PID ]] && game_gone; then
+        local code=0
+        wait "$GAME_PID" || code=$?
+        echo "the game had ended by itself, exit code $code" >&2
+        GAME_PID=''
+    fi
     stop_process "$GAME_PID"
     stop_process "$WM_PID"
     stop_process "$XVFB_PID"
     if ((status != 0)) && [[ -s $WORK/game.log ]]; then
         echo "--- game output:" >&2
         cat "$WORK/game.log" >&2
+        # E2E_ARTIFACTS names a folder that keeps the last screenshot of a failed test.
+        if [[ -n ${E2E_ARTIFACTS:-} && -s $SHOT ]]; then
+            cp "$SHOT" "$E2E_ARTIFACTS/$(basename "$0" .sh)-$$.ppm"
+        fi
     fi
     rm -rf "$WORK"
     exit "$status"
@@ -73,12 +83,19 @@ window_manager_ready() {
 session_start() {
     WORK=$(mktemp -d)
     trap session_end EXIT
-    Xvfb -displayfd 3 -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp \
-        3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    # A cookie of our own keeps other people's clients on this shared machine, which may
+    # guess the display number, from reaching our server.
+    local cookie
+    cookie=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')
+    xauth -q -f "$WORK/server.auth" add :0 . "$cookie"
+    Xvfb -displayfd 3 -auth "$WORK/server.auth" -nolisten tcp \
+        -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     wait_until 20 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
     DISPLAY=":$(head -n 1 "$WORK/display")"
-    export DISPLAY
+    XAUTHORITY="$WORK/client.auth"
+    export DISPLAY XAUTHORITY
+    xauth -q add "$DISPLAY" . "$cookie"
     openbox >"$WORK/openbox.log" 2>&1 &
     WM_PID=$!
     wait_until 20 window_manager_ready || fail "openbox did not start"
@@ -182,13 +199,13 @@ click_menu_item() {
     take_shot
     read -r first last < <(screen words "$CLIENT_X" "$CLIENT_Y" "$CLIENT_W" $((FIELD_Y - CLIENT_Y - 1)) | sed -n "${n}p")
     [[ -n ${last:-} ]] || fail "menu item $n not found"
-    xdotool mousemove --sync $((CLIENT_X + (first + last) / 2)) $((CLIENT_Y + (FIELD_Y - CLIENT_Y) / 2)) click 1
+    xdotool mousemove $((CLIENT_X + (first + last) / 2)) $((CLIENT_Y + (FIELD_Y - CLIENT_Y) / 2)) click 1
 }
 
 # Clicks button $3 (1 left, 2 middle, 3 right) $4 times at field point ($1, $2).
 click_field() {
     local x=$1 y=$2 button=${3:-1} repeat=${4:-1}
-    xdotool mousemove --sync $((FIELD_X + x)) $((FIELD_Y + y)) \
+    xdotool mousemove $((FIELD_X + x)) $((FIELD_Y + y)) \
         click --repeat "$repeat" --delay 60 "$button"
 }
 
@@ -204,7 +221,7 @@ field_background() {
 # The three texts of the latest shot as one line, e.g. "targets=0;hits=0;misses=0".
 read_counters() {
     screen ink-map "$FIELD_X" $((FIELD_Y + 4)) 160 52 4 >"$WORK/labels.pgm"
-    tesseract "$WORK/labels.pgm" - --psm 6 2>/dev/null | tr -d ' \r' | grep -v '^$' | paste -sd ';'
+    tesseract "$WORK/labels.pgm" - --psm 6 -c tessedit_char_whitelist='aeghimrst=-0123456789 ' 2>/dev/null | tr -d ' \r' | grep -v '^$' | paste -sd ';'
 }
 
 COUNTERS=''
