@@ -87,7 +87,7 @@ session_start() {
     # guess the display number, from reaching our server.
     local cookie
     cookie=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')
-    xauth -q -f "$WORK/server.auth" add :0 . "$cookie"
+    xauth -q -f "$WORK/server.auth" add :0 . "$cookie" 2>/dev/null
     Xvfb -displayfd 3 -auth "$WORK/server.auth" -nolisten tcp \
         -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
@@ -95,7 +95,7 @@ session_start() {
     DISPLAY=":$(head -n 1 "$WORK/display")"
     XAUTHORITY="$WORK/client.auth"
     export DISPLAY XAUTHORITY
-    xauth -q add "$DISPLAY" . "$cookie"
+    xauth -q add "$DISPLAY" . "$cookie" 2>/dev/null
     openbox >"$WORK/openbox.log" 2>&1 &
     WM_PID=$!
     wait_until 20 window_manager_ready || fail "openbox did not start"
