@@ -60,30 +60,40 @@ QRgb resolveColour(play::Colour colour, const QPalette& palette) {
     return outline;
 }
 
-void paintField(QImage& image, const Field& field, const QFont& font, const QPalette& palette) {
-    const QRgb background = resolveColour(field.background(), palette);
-    image.fill(background);
-    {
-        QPainter painter(&image);
-        painter.setFont(font);
-        painter.setPen(QColor::fromRgb(resolveColour(play::clWindowText, palette)));
-        for (const ScoreLabel which : {ScoreLabel::hits, ScoreLabel::targets, ScoreLabel::misses}) {
-            const LabelElement& label = field.elements().label(which);
-            const QRect box(label.left, label.top, label.width, label.height);
-            // Labels are opaque: their box takes the field's colour before the text.
-            painter.fillRect(box, QColor::fromRgb(background));
-            painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                             QString::fromStdString(label.text));
-        }
+void paintBackgroundAndLabels(QPainter& painter, const QRect& area, const Field& field,
+                              const QFont& font, const QPalette& palette) {
+    const QColor background = QColor::fromRgb(resolveColour(field.background(), palette));
+    painter.fillRect(area, background);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgb(resolveColour(play::clWindowText, palette)));
+    for (const ScoreLabel which : {ScoreLabel::hits, ScoreLabel::targets, ScoreLabel::misses}) {
+        const LabelElement& label = field.elements().label(which);
+        const QRect box(label.left, label.top, label.width, label.height);
+        // Labels are opaque: their box takes the field's colour before the text.
+        painter.fillRect(box, background);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                         QString::fromStdString(label.text));
     }
-    const Pixels pixels{reinterpret_cast<QRgb*>(
-                            image.bits()), // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
-                        image.bytesPerLine() / static_cast<std::int64_t>(sizeof(QRgb)),
-                        image.width(), image.height()};
+}
+
+void paintTargets(QImage& image, const Field& field) {
+    const Pixels pixels{
+        reinterpret_cast<QRgb*>( // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+            image.bits()),
+        image.bytesPerLine() / static_cast<std::int64_t>(sizeof(QRgb)), image.width(),
+        image.height()};
     field.elements().forEachTargetOldestFirst([&pixels](const TTarget& target) {
         paintTarget(pixels, target,
                     qRgb(target.colour.red(), target.colour.green(), target.colour.blue()));
     });
+}
+
+void paintField(QImage& image, const Field& field, const QFont& font, const QPalette& palette) {
+    {
+        QPainter painter(&image);
+        paintBackgroundAndLabels(painter, image.rect(), field, font, palette);
+    }
+    paintTargets(image, field);
 }
 
 } // namespace window

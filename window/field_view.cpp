@@ -56,11 +56,17 @@ FieldCanvas::FieldCanvas(const Field& field, FieldViewListener& listener, QWidge
 }
 
 void FieldCanvas::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    // Without targets there are no pixels to write, so the frame buffer can wait.
+    if (field_.elements().targetCount() == 0) {
+        paintBackgroundAndLabels(painter, rect(), field_, font(), palette());
+        return;
+    }
     if (frame_.size() != size()) {
         frame_ = QImage(size(), QImage::Format_RGB32);
     }
     paintField(frame_, field_, font(), palette());
-    QPainter(this).drawImage(0, 0, frame_);
+    painter.drawImage(0, 0, frame_);
 }
 
 void FieldCanvas::mousePressEvent(QMouseEvent* event) {

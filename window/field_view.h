@@ -33,9 +33,6 @@ class FieldCanvas final : public QWidget {
 public:
     FieldCanvas(const Field& field, FieldViewListener& listener, QWidget* parent);
 
-    // The last frame painted, as the player saw it.
-    [[nodiscard]] const QImage& frame() const { return frame_; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -33,9 +34,15 @@ int screenDotsPerInch() {
 }
 
 QFont windowFont(int dotsPerInch) {
-    QFont font{qs(form::fontName)};
-    // Where the system has no font of that name, fontconfig picks a sans one of the same size.
-    font.setStyleHint(QFont::SansSerif);
+    // Where the system has no font of that name, fontconfig picks a sans one. That search
+    // is slow, so the family it settles on is remembered for the rest of the run.
+    static const QString family = [] {
+        QFont wanted{qs(form::fontName)};
+        wanted.setStyleHint(QFont::SansSerif);
+        wanted.setPixelSize(form::fontPixelHeight);
+        return QFontInfo(wanted).family();
+    }();
+    QFont font{family};
     font.setPixelSize(fontPixelHeightAt(dotsPerInch));
     return font;
 }
@@ -64,8 +71,8 @@ Tair::Tair(std::unique_ptr<play::RandomSource> random, int dotsPerInch)
     }) {
     air = this;
     const int dpi = dotsPerInch == 0 ? screenDotsPerInch() : dotsPerInch;
+    // The labels' font; the menu bar keeps the desktop's own.
     const QFont font = windowFont(dpi);
-    setFont(font);
     setWindowTitle(qs(form::caption));
     resize(form::outerWidth, form::outerHeight);
 

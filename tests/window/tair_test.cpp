@@ -282,8 +282,9 @@ protected:
 
 TEST_P(ResolutionTest, FontAndLabelPlacesScaleButTargetsAndWindowDoNot) {
     const int dpi = GetParam();
-    EXPECT_EQ(window->font().pixelSize(), mulDiv(11, dpi, 96));
-    const int textHeight = QFontMetrics(window->font()).height();
+    const QFont font = window->view()->canvas()->font();
+    EXPECT_EQ(font.pixelSize(), mulDiv(11, dpi, 96));
+    const int textHeight = QFontMetrics(font).height();
     const auto& elements = window->field().elements();
     EXPECT_EQ(elements.label(ScoreLabel::hits).top, mulDiv(24, textHeight, 13));
     EXPECT_EQ(elements.label(ScoreLabel::misses).top, mulDiv(40, textHeight, 13));
