@@ -1,7 +1,7 @@
 #pragma once
 
-#include "play/game.h"
-#include "play/random_source.h"
+#include "rules/game.h"
+#include "rules/random_source.h"
 #include "window/field.h"
 
 #include <cstdint>
@@ -17,22 +17,22 @@ struct FilledField {
             return window::TextSize{static_cast<std::int32_t>(6 * text.size()), 13};
         }) {
         random.seed(12345);
-        field.placeLabel(play::ScoreLabel::hits, 8, 24, "hits");
-        field.placeLabel(play::ScoreLabel::targets, 8, 8, "targets");
-        field.placeLabel(play::ScoreLabel::misses, 8, 40, "misses");
+        field.placeLabel(rules::ScoreLabel::hits, 8, 24, "hits");
+        field.placeLabel(rules::ScoreLabel::targets, 8, 8, "targets");
+        field.placeLabel(rules::ScoreLabel::misses, 8, 40, "misses");
         field.setScrollBarThickness(16);
         field.resize(width, height);
         field.layOutScrollBars();
         for (std::int64_t launched = 0; launched < count;
-             launched += play::Game::targetsPerVolley) {
+             launched += rules::Game::targetsPerVolley) {
             game.pullClick();
         }
         field.layOutScrollBars();
     }
 
     window::Field field;
-    play::ClockSeededRandom random;
-    play::Game game{field, random};
+    rules::ClockSeededRandom random;
+    rules::Game game{field, random};
 };
 
 } // namespace bench

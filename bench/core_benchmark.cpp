@@ -32,15 +32,15 @@ BENCHMARK(tick)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 class CountingShots final : public window::ShotHandler {
 public:
-    explicit CountingShots(play::Game& game)
+    explicit CountingShots(rules::Game& game)
         : game_(game) {}
-    void vanilla(play::TargetId target, const window::Shot& /*shot*/) override {
+    void vanilla(rules::TargetId target, const window::Shot& /*shot*/) override {
         game_.vanilla(target);
     }
     void FormClick() override { game_.FormClick(); }
 
 private:
-    play::Game& game_;
+    rules::Game& game_;
 };
 
 // A left press and release on the empty field: the search passes every target.
@@ -72,7 +72,7 @@ void pressThatHits(benchmark::State& state) {
         shots = std::make_unique<CountingShots>(filled->game);
         router = std::make_unique<window::PointerRouter>(filled->field.elements(), *shots);
         points.clear();
-        filled->field.elements().forEachTargetOldestFirst([&points](const play::TTarget& target) {
+        filled->field.elements().forEachTargetOldestFirst([&points](const rules::TTarget& target) {
             points.emplace_back(static_cast<std::int16_t>(target.left + 3),
                                 static_cast<std::int16_t>(target.top + 3));
         });
@@ -102,8 +102,8 @@ void hitHandler(benchmark::State& state) {
     bench::FilledField filled(state.range(0), 680, 420);
     for (auto _ : state) {
         state.PauseTiming();
-        const play::TargetId id =
-            filled.field.addTarget(play::TTarget{10, 10, play::Colour::fromRgb(1, 2, 3)});
+        const rules::TargetId id =
+            filled.field.addTarget(rules::TTarget{10, 10, rules::Colour::fromRgb(1, 2, 3)});
         state.ResumeTiming();
         filled.game.vanilla(id);
         filled.field.layOutScrollBars();

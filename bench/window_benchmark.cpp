@@ -1,5 +1,5 @@
 #include "bench/bench_field.h"
-#include "play/random_source.h"
+#include "rules/random_source.h"
 #include "window/field_painter.h"
 #include "window/form_description.h"
 #include "window/tair.h"
@@ -40,16 +40,16 @@ BENCHMARK(paintFrame)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 // with no text, no clipping logic and no per-target calls.
 void paintFloor(benchmark::State& state) {
     bench::FilledField filled(state.range(0), clientWidth, clientHeight);
-    std::vector<play::TTarget> targets;
+    std::vector<rules::TTarget> targets;
     filled.field.elements().forEachTargetOldestFirst(
-        [&targets](const play::TTarget& target) { targets.push_back(target); });
+        [&targets](const rules::TTarget& target) { targets.push_back(target); });
     QImage image(clientWidth + 40, clientHeight + 20, QImage::Format_RGB32);
     auto* bits = reinterpret_cast<QRgb*>(
         image.bits()); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
     const auto stride = image.bytesPerLine() / static_cast<std::int64_t>(sizeof(QRgb));
     for (auto _ : state) {
         image.fill(0xFFF0F0F0U);
-        for (const play::TTarget& target : targets) {
+        for (const rules::TTarget& target : targets) {
             QRgb* row = bits + target.top * stride + target.left;
             const QRgb fill = target.colour.packedRgb() | 0xFF000000U;
             std::fill_n(row, 20, 0xFF000000U);
@@ -134,7 +134,7 @@ void startUp(benchmark::State& state, Build build) {
 
 void startUpTair(benchmark::State& state) {
     startUp(state, [] {
-        auto window = std::make_unique<window::Tair>(std::make_unique<play::ClockSeededRandom>());
+        auto window = std::make_unique<window::Tair>(std::make_unique<rules::ClockSeededRandom>());
         QWidget* surface = window->view()->canvas();
         return std::pair<std::unique_ptr<QMainWindow>, QWidget*>(std::move(window), surface);
     });

@@ -32,7 +32,7 @@ void Field::removeTarget(TargetId target) {
     }
 }
 
-void Field::visitTargetsNewestFirst(play::FunctionRef<play::Visit(TTarget&)> visitor) {
+void Field::visitTargetsNewestFirst(rules::FunctionRef<rules::Visit(TTarget&)> visitor) {
     if (elements_.targetCount() == 0) {
         return;
     }
@@ -40,7 +40,7 @@ void Field::visitTargetsNewestFirst(play::FunctionRef<play::Visit(TTarget&)> vis
     repaint_ = true;
 }
 
-void Field::setBackground(play::Colour colour) {
+void Field::setBackground(rules::Colour colour) {
     background_ = colour;
     repaint_ = true;
 }

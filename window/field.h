@@ -1,7 +1,7 @@
 #pragma once
 
-#include "play/colour.h"
-#include "play/field_operations.h"
+#include "rules/colour.h"
+#include "rules/field_operations.h"
 #include "window/auto_scroll.h"
 #include "window/stacking_list.h"
 
@@ -21,7 +21,7 @@ enum class ScrollAxis : std::uint8_t { horizontal, vertical };
 
 // The play field without any toolkit: its elements, its automatic scroll bars and the
 // operations the play rules use. The window supplies the size and how wide a text is.
-class Field final : public play::FieldOperations {
+class Field final : public rules::FieldOperations {
 public:
     using TextMeasure = std::function<TextSize(std::string_view)>;
 
@@ -34,8 +34,8 @@ public:
     void reserveTargets(std::size_t count) override { elements_.reserveTargets(count); }
     TargetId addTarget(const TTarget& target) override;
     void removeTarget(TargetId target) override;
-    void visitTargetsNewestFirst(play::FunctionRef<play::Visit(TTarget&)> visitor) override;
-    void setBackground(play::Colour colour) override;
+    void visitTargetsNewestFirst(rules::FunctionRef<rules::Visit(TTarget&)> visitor) override;
+    void setBackground(rules::Colour colour) override;
 
     void placeLabel(ScoreLabel label, std::int32_t left, std::int32_t top, std::string text);
 
@@ -49,7 +49,7 @@ public:
 
     [[nodiscard]] const ScrollLayout& scrollLayout() const { return layout_; }
     [[nodiscard]] const StackingList& elements() const { return elements_; }
-    [[nodiscard]] play::Colour background() const { return background_; }
+    [[nodiscard]] rules::Colour background() const { return background_; }
     [[nodiscard]] std::int32_t outerWidth() const { return outerWidth_; }
     [[nodiscard]] std::int32_t outerHeight() const { return outerHeight_; }
 
@@ -63,7 +63,7 @@ private:
     std::int32_t outerWidth_ = 0;
     std::int32_t outerHeight_ = 0;
     std::int32_t thickness_ = 0;
-    play::Colour background_ = play::clBtnFace;
+    rules::Colour background_ = rules::clBtnFace;
     bool repaint_ = true;
 };
 

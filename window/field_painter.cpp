@@ -47,14 +47,14 @@ void paintTarget(const Pixels& pixels, const TTarget& target, QRgb fill) {
 
 } // namespace
 
-QRgb resolveColour(play::Colour colour, const QPalette& palette) {
+QRgb resolveColour(rules::Colour colour, const QPalette& palette) {
     if (!colour.isSystem()) {
         return qRgb(colour.red(), colour.green(), colour.blue());
     }
     switch (colour.system()) {
-    case play::SystemColour::buttonFace:
+    case rules::SystemColour::buttonFace:
         return palette.color(QPalette::Active, QPalette::Button).rgb();
-    case play::SystemColour::windowText:
+    case rules::SystemColour::windowText:
         return palette.color(QPalette::Active, QPalette::WindowText).rgb();
     }
     return outline;
@@ -65,7 +65,7 @@ void paintBackgroundAndLabels(QPainter& painter, const QRect& area, const Field&
     const QColor background = QColor::fromRgb(resolveColour(field.background(), palette));
     painter.fillRect(area, background);
     painter.setFont(font);
-    painter.setPen(QColor::fromRgb(resolveColour(play::clWindowText, palette)));
+    painter.setPen(QColor::fromRgb(resolveColour(rules::clWindowText, palette)));
     for (const ScoreLabel which : {ScoreLabel::hits, ScoreLabel::targets, ScoreLabel::misses}) {
         const LabelElement& label = field.elements().label(which);
         const QRect box(label.left, label.top, label.width, label.height);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "play/colour.h"
+#include "rules/colour.h"
 #include "window/field.h"
 
 #include <QFont>
@@ -12,7 +12,7 @@
 namespace window {
 
 // The desktop's colours behind the named ones.
-QRgb resolveColour(play::Colour colour, const QPalette& palette);
+QRgb resolveColour(rules::Colour colour, const QPalette& palette);
 
 // The field's colour over `area`, then the labels, opaque, in the window-text colour.
 void paintBackgroundAndLabels(QPainter& painter, const QRect& area, const Field& field,

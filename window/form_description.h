@@ -1,6 +1,6 @@
 #pragma once
 
-#include "play/field_operations.h"
+#include "rules/field_operations.h"
 
 #include <array>
 #include <chrono>
@@ -20,7 +20,7 @@ inline constexpr int designDotsPerInch = 96;
 inline constexpr int designTextHeight = 13;
 
 struct LabelPlace {
-    play::ScoreLabel label;
+    rules::ScoreLabel label;
     std::int32_t left;
     std::int32_t top;
     std::string_view caption;
@@ -28,9 +28,9 @@ struct LabelPlace {
 
 // In the order of creation, which is also the order of drawing.
 inline constexpr std::array<LabelPlace, 3> labels{{
-    {play::ScoreLabel::hits, 8, 24, "hits"},
-    {play::ScoreLabel::targets, 8, 8, "targets"},
-    {play::ScoreLabel::misses, 8, 40, "misses"},
+    {rules::ScoreLabel::hits, 8, 24, "hits"},
+    {rules::ScoreLabel::targets, 8, 8, "targets"},
+    {rules::ScoreLabel::misses, 8, 40, "misses"},
 }};
 
 inline constexpr std::chrono::milliseconds tickInterval{50};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "play/target.h"
+#include "rules/target.h"
 #include "window/stacking_list.h"
 
 #include <cstdint>

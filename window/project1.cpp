@@ -1,4 +1,4 @@
-#include "play/random_source.h"
+#include "rules/random_source.h"
 #include "window/resolution.h"
 #include "window/startup.h"
 #include "window/tair.h"
@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral(VELLISK_DESKTOP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" VELLISK_DESKTOP_ID ".svg")));
     try {
-        window::Tair window(std::make_unique<play::ClockSeededRandom>());
+        window::Tair window(std::make_unique<rules::ClockSeededRandom>());
         window.show();
         return QApplication::exec();
     } catch (const std::exception& error) {

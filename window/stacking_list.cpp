@@ -1,6 +1,6 @@
 #include "window/stacking_list.h"
 
-#include "play/wrapping.h"
+#include "rules/wrapping.h"
 
 #include <algorithm>
 #include <limits>
@@ -93,10 +93,10 @@ bool StackingList::removeTarget(TargetId target) {
     return true;
 }
 
-void StackingList::visitTargetsNewestFirst(play::FunctionRef<play::Visit(TTarget&)> visitor) {
+void StackingList::visitTargetsNewestFirst(rules::FunctionRef<rules::Visit(TTarget&)> visitor) {
     bool removedAny = false;
     for (auto slot = slots_.rbegin(); slot != slots_.rend(); ++slot) {
-        if (slot->alive() && visitor(slot->target) == play::Visit::remove) {
+        if (slot->alive() && visitor(slot->target) == rules::Visit::remove) {
             slot->tag &= ~1U;
             --live_;
             removedAny = true;
@@ -165,12 +165,12 @@ Edges StackingList::furthestEdges() const {
 
 void StackingList::shift(std::int32_t dx, std::int32_t dy) {
     for (LabelElement& label : labels_) {
-        label.left = play::wrappingAdd(label.left, dx);
-        label.top = play::wrappingAdd(label.top, dy);
+        label.left = rules::wrappingAdd(label.left, dx);
+        label.top = rules::wrappingAdd(label.top, dy);
     }
     for (Slot& slot : slots_) {
-        slot.target.left = play::wrappingAdd(slot.target.left, dx);
-        slot.target.top = play::wrappingAdd(slot.target.top, dy);
+        slot.target.left = rules::wrappingAdd(slot.target.left, dx);
+        slot.target.top = rules::wrappingAdd(slot.target.top, dy);
     }
 }
 

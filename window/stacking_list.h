@@ -1,8 +1,8 @@
 #pragma once
 
-#include "play/field_operations.h"
-#include "play/function_ref.h"
-#include "play/target.h"
+#include "rules/field_operations.h"
+#include "rules/function_ref.h"
+#include "rules/target.h"
 
 #include <array>
 #include <cstddef>
@@ -12,9 +12,9 @@
 
 namespace window {
 
-using play::ScoreLabel;
-using play::TargetId;
-using play::TTarget;
+using rules::ScoreLabel;
+using rules::TargetId;
+using rules::TTarget;
 
 struct LabelElement {
     std::int32_t left = 0;
@@ -59,7 +59,7 @@ public:
     [[nodiscard]] const TTarget* findTarget(TargetId target) const;
     [[nodiscard]] std::size_t targetCount() const { return live_; }
 
-    void visitTargetsNewestFirst(play::FunctionRef<play::Visit(TTarget&)> visitor);
+    void visitTargetsNewestFirst(rules::FunctionRef<rules::Visit(TTarget&)> visitor);
 
     template <class Visitor>
     void forEachTargetOldestFirst(Visitor&& visitor) const {

@@ -61,7 +61,7 @@ constexpr int maxPlacementCorrections = 3;
 
 } // namespace
 
-Tair::Tair(std::unique_ptr<play::RandomSource> random, int dotsPerInch)
+Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     : random_(std::move(random))
     , field_(measureIn(windowFont(dotsPerInch == 0 ? screenDotsPerInch() : dotsPerInch)))
     , game_(field_, *random_)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "play/game.h"
-#include "play/random_source.h"
+#include "rules/game.h"
+#include "rules/random_source.h"
 #include "window/field.h"
 #include "window/field_view.h"
 #include "window/pointer_router.h"
@@ -25,7 +25,7 @@ public:
     using FailureReporter = std::function<void(const QString& title, const QString& message)>;
 
     // `dotsPerInch` of 0 takes the primary screen's setting.
-    explicit Tair(std::unique_ptr<play::RandomSource> random, int dotsPerInch = 0);
+    explicit Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch = 0);
     Tair(const Tair&) = delete;
     Tair& operator=(const Tair&) = delete;
     Tair(Tair&&) = delete;
@@ -43,7 +43,7 @@ public:
     // Where a failure inside a handler is reported; a message box unless replaced.
     void setFailureReporter(FailureReporter reporter) { reportFailure_ = std::move(reporter); }
 
-    [[nodiscard]] const play::Score& score() const { return game_.score(); }
+    [[nodiscard]] const rules::Score& score() const { return game_.score(); }
     [[nodiscard]] const Field& field() const { return field_; }
     [[nodiscard]] FieldView* view() const { return view_; }
     [[nodiscard]] QAction* newAction() const { return new1; }
@@ -66,9 +66,9 @@ private:
     void showResult();
     void fitFrameToOuterSize();
 
-    std::unique_ptr<play::RandomSource> random_;
+    std::unique_ptr<rules::RandomSource> random_;
     Field field_;
-    play::Game game_;
+    rules::Game game_;
     PointerRouter router_;
     FailureReporter reportFailure_;
     bool reporting_ = false;

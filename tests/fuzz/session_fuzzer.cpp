@@ -1,7 +1,7 @@
 // Plays the core as the window wires it, with events decoded from the fuzzer's bytes, and
 // stops at the first event after which the field, the counts or the shots break the rules.
 
-#include "play/random_source.h"
+#include "rules/random_source.h"
 #include "tests/support/checked_session.h"
 #include "window/field.h"
 #include "window/pointer_router.h"
@@ -62,7 +62,7 @@ private:
 };
 
 // Scripted draws while the input lasts, then the game's own generator.
-class InputDraws final : public play::RandomSource {
+class InputDraws final : public rules::RandomSource {
 public:
     InputDraws(InputBytes& bytes, bool scripted, std::uint64_t seed)
         : bytes_(bytes)
@@ -82,7 +82,7 @@ public:
 private:
     InputBytes& bytes_;
     bool scripted_;
-    play::ClockSeededRandom engine_;
+    rules::ClockSeededRandom engine_;
 };
 
 std::int16_t toPointer(std::int64_t value) {
@@ -129,14 +129,14 @@ void resize(window::checked::CheckedSession& session, InputBytes& bytes) {
 // Aims at a target the model knows, a little past its edges too, so that hits are common.
 PointerEvent aimedEvent(const window::checked::CheckedSession& session, InputBytes& bytes) {
     const std::uint8_t how = bytes.front();
-    const std::vector<play::TTarget> targets = session.targetsInFlight();
+    const std::vector<rules::TTarget> targets = session.targetsInFlight();
     const std::uint8_t which = bytes.front();
     const int dx = bytes.front() % 24 - 2;
     const int dy = bytes.front() % 14 - 2;
     if (targets.empty()) {
         return pointerEvent(how, toPointer(dx), toPointer(dy));
     }
-    const play::TTarget& target = targets[which % targets.size()];
+    const rules::TTarget& target = targets[which % targets.size()];
     return pointerEvent(how, toPointer(std::int64_t{target.left} + dx),
                         toPointer(std::int64_t{target.top} + dy));
 }

@@ -1,4 +1,4 @@
-#include "play/random_source.h"
+#include "rules/random_source.h"
 #include "tests/support/checked_session.h"
 #include "window/field.h"
 #include "window/pointer_router.h"
@@ -121,7 +121,7 @@ protected:
             std::max(bytesHeldAtMost, session.field().elements().bytesHeldForTargets());
     }
 
-    play::ClockSeededRandom random;
+    rules::ClockSeededRandom random;
     Player player{7};
     std::vector<std::string> violations;
     checked::CheckedSession session{

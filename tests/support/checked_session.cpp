@@ -1,6 +1,6 @@
 #include "tests/support/checked_session.h"
 
-#include "play/wrapping.h"
+#include "rules/wrapping.h"
 #include "tests/window/test_field.h"
 
 #include <algorithm>
@@ -16,14 +16,14 @@ namespace {
 constexpr std::int32_t channelBound = 255;
 
 // Every draw the game takes, with the bound it asked for, in order.
-class RecordingRandom final : public play::RandomSource {
+class RecordingRandom final : public rules::RandomSource {
 public:
     struct Draw {
         std::int32_t bound;
         std::int32_t value;
     };
 
-    explicit RecordingRandom(play::RandomSource& inner)
+    explicit RecordingRandom(rules::RandomSource& inner)
         : inner_(inner) {}
 
     // The caller seeds the source it hands in, so that a run replays; this only counts.
@@ -38,12 +38,12 @@ public:
     int seedings = 0;
 
 private:
-    play::RandomSource& inner_;
+    rules::RandomSource& inner_;
 };
 
 // Passes every operation on to the field untouched; it only notes the ids that the field
 // hands out, which the field itself does not list.
-class ObservedField final : public play::FieldOperations {
+class ObservedField final : public rules::FieldOperations {
 public:
     explicit ObservedField(Field& field)
         : field_(field) {}
@@ -63,10 +63,10 @@ public:
         removed.push_back(target);
         field_.removeTarget(target);
     }
-    void visitTargetsNewestFirst(play::FunctionRef<play::Visit(TTarget&)> visitor) override {
+    void visitTargetsNewestFirst(rules::FunctionRef<rules::Visit(TTarget&)> visitor) override {
         field_.visitTargetsNewestFirst(visitor);
     }
-    void setBackground(play::Colour colour) override { field_.setBackground(colour); }
+    void setBackground(rules::Colour colour) override { field_.setBackground(colour); }
 
     std::vector<TargetId> added;
     std::vector<TargetId> removed;
@@ -78,7 +78,7 @@ private:
 // The window's adapter from shots to the game, with a log of what each event scored.
 class ScoringShots final : public ShotHandler {
 public:
-    explicit ScoringShots(play::Game& game)
+    explicit ScoringShots(rules::Game& game)
         : game_(game) {}
 
     void vanilla(TargetId target, const Shot& shot) override {
@@ -94,7 +94,7 @@ public:
     int misses = 0;
 
 private:
-    play::Game& game_;
+    rules::Game& game_;
 };
 
 struct ModelTarget {
@@ -120,7 +120,7 @@ std::string describe(const TTarget& target) {
     return out.str();
 }
 
-std::string expectedText(ScoreLabel label, const play::Score& score) {
+std::string expectedText(ScoreLabel label, const rules::Score& score) {
     switch (label) {
     case ScoreLabel::hits:
         return "hits = " + std::to_string(score.hitcount);
@@ -148,7 +148,7 @@ bool rectangleHolds(std::int64_t left, std::int64_t top, std::int64_t width, std
 
 class CheckedSession::State {
 public:
-    State(play::RandomSource& random, ViolationHandler onViolation, std::int32_t thickness)
+    State(rules::RandomSource& random, ViolationHandler onViolation, std::int32_t thickness)
         : onViolation_(std::move(onViolation))
         , random_(random)
         , thickness_(std::max(thickness, 0)) {
@@ -181,23 +181,23 @@ public:
         game_.pullClick();
 
         std::vector<std::int32_t> bounds;
-        for (int i = 0; i < play::Game::targetsPerVolley; ++i) {
+        for (int i = 0; i < rules::Game::targetsPerVolley; ++i) {
             bounds.insert(bounds.end(), {channelBound, channelBound, channelBound, width / 2,
-                                         play::wrappingAdd(height, -TTarget::height)});
+                                         rules::wrappingAdd(height, -TTarget::height)});
         }
         if (expectDraws(bounds)) {
-            const std::size_t volley = static_cast<std::size_t>(play::Game::targetsPerVolley);
+            const std::size_t volley = static_cast<std::size_t>(rules::Game::targetsPerVolley);
             if (observed_.added.size() != volley) {
                 fail("a volley added " + std::to_string(observed_.added.size()) + " targets");
             } else {
                 for (std::size_t i = 0; i < volley; ++i) {
                     const auto draw = [&](std::size_t k) { return random_.draws[5 * i + k].value; };
                     TTarget expected;
-                    expected.colour = play::Colour::fromRgb(static_cast<std::uint8_t>(draw(2)),
-                                                            static_cast<std::uint8_t>(draw(1)),
-                                                            static_cast<std::uint8_t>(draw(0)));
+                    expected.colour = rules::Colour::fromRgb(static_cast<std::uint8_t>(draw(2)),
+                                                             static_cast<std::uint8_t>(draw(1)),
+                                                             static_cast<std::uint8_t>(draw(0)));
                     expected.left = draw(3);
-                    expected.top = play::wrappingAdd(draw(4), 1);
+                    expected.top = rules::wrappingAdd(draw(4), 1);
                     const TargetId id = observed_.added[i];
                     if (id <= lastId_) {
                         fail("target id " + std::to_string(id) + " does not follow " +
@@ -208,14 +208,14 @@ public:
                 }
             }
         }
-        score_.targetcount = play::wrappingAdd(score_.targetcount, play::Game::targetsPerVolley);
+        score_.targetcount = rules::wrappingAdd(score_.targetcount, rules::Game::targetsPerVolley);
         finishEvent();
     }
 
     void startNew() {
         beginEvent("new");
         game_.newClick();
-        score_ = play::Score{};
+        score_ = rules::Score{};
         expectDraws({});
         finishEvent();
     }
@@ -227,10 +227,10 @@ public:
         expectDraws({});
         std::vector<TargetId> dropped;
         for (auto target = targets_.rbegin(); target != targets_.rend(); ++target) {
-            target->target.left = play::wrappingAdd(target->target.left, play::Game::stepPerTick);
+            target->target.left = rules::wrappingAdd(target->target.left, rules::Game::stepPerTick);
             if (target->target.left > width) {
                 dropped.push_back(target->id);
-                score_.targetcount = play::wrappingAdd(score_.targetcount, -1);
+                score_.targetcount = rules::wrappingAdd(score_.targetcount, -1);
             }
         }
         std::erase_if(targets_, [&](const ModelTarget& target) {
@@ -289,12 +289,12 @@ public:
             }
         }
         if (expectDraws({channelBound, channelBound, channelBound})) {
-            background_ = play::Colour::fromRgb(static_cast<std::uint8_t>(random_.draws[2].value),
-                                                static_cast<std::uint8_t>(random_.draws[1].value),
-                                                static_cast<std::uint8_t>(random_.draws[0].value));
+            background_ = rules::Colour::fromRgb(static_cast<std::uint8_t>(random_.draws[2].value),
+                                                 static_cast<std::uint8_t>(random_.draws[1].value),
+                                                 static_cast<std::uint8_t>(random_.draws[0].value));
         }
-        score_.hitcount = play::wrappingAdd(score_.hitcount, 1);
-        score_.targetcount = play::wrappingAdd(score_.targetcount, -1);
+        score_.hitcount = rules::wrappingAdd(score_.hitcount, 1);
+        score_.targetcount = rules::wrappingAdd(score_.targetcount, -1);
         targets_.erase(hit);
         finishEvent();
     }
@@ -322,7 +322,7 @@ public:
                  (missExpected ? "one" : "none") + " was due");
         }
         if (missExpected) {
-            score_.misscount = play::wrappingAdd(score_.misscount, 1);
+            score_.misscount = rules::wrappingAdd(score_.misscount, 1);
         }
         expectDraws({});
         finishEvent();
@@ -344,7 +344,7 @@ public:
     }
 
     [[nodiscard]] const Field& field() const { return field_; }
-    [[nodiscard]] const play::Score& score() const { return game_.score(); }
+    [[nodiscard]] const rules::Score& score() const { return game_.score(); }
     [[nodiscard]] std::vector<TTarget> targetsInFlight() const {
         std::vector<TTarget> result;
         result.reserve(targets_.size());
@@ -446,17 +446,17 @@ private:
 
         // Scrolling, by the player or by a clamped bar, moves everything by the same amount.
         const std::int32_t dx =
-            play::wrappingAdd(horizontalPosition_, -field_.scrollLayout().horizontal.position);
+            rules::wrappingAdd(horizontalPosition_, -field_.scrollLayout().horizontal.position);
         const std::int32_t dy =
-            play::wrappingAdd(verticalPosition_, -field_.scrollLayout().vertical.position);
+            rules::wrappingAdd(verticalPosition_, -field_.scrollLayout().vertical.position);
         syncScrollPositions();
         for (ModelTarget& target : targets_) {
-            target.target.left = play::wrappingAdd(target.target.left, dx);
-            target.target.top = play::wrappingAdd(target.target.top, dy);
+            target.target.left = rules::wrappingAdd(target.target.left, dx);
+            target.target.top = rules::wrappingAdd(target.target.top, dy);
         }
         for (ModelLabel& label : labels_) {
-            label.left = play::wrappingAdd(label.left, dx);
-            label.top = play::wrappingAdd(label.top, dy);
+            label.left = rules::wrappingAdd(label.left, dx);
+            label.top = rules::wrappingAdd(label.top, dy);
         }
 
         checkTargets();
@@ -489,7 +489,7 @@ private:
                      (found == nullptr ? "missing" : describe(*found)) + ", expected " +
                      describe(target.target));
             }
-            const play::Colour colour = target.target.colour;
+            const rules::Colour colour = target.target.colour;
             if (colour.isSystem() || colour.red() == 255 || colour.green() == 255 ||
                 colour.blue() == 255) {
                 fail("target " + std::to_string(target.id) + " has colour " +
@@ -504,7 +504,7 @@ private:
     }
 
     void checkLabelsAndCounts() {
-        const play::Score& actual = game_.score();
+        const rules::Score& actual = game_.score();
         if (actual.hitcount != score_.hitcount || actual.targetcount != score_.targetcount ||
             actual.misscount != score_.misscount) {
             fail("counts are " + std::to_string(actual.hitcount) + "/" +
@@ -620,7 +620,7 @@ private:
     Field field_{testing::fixedWidthText()};
     ObservedField observed_{field_};
     RecordingRandom random_;
-    play::Game game_{observed_, random_};
+    rules::Game game_{observed_, random_};
     ScoringShots shots_{game_};
     PointerRouter router_{field_.elements(), shots_};
 
@@ -631,15 +631,15 @@ private:
     std::int32_t verticalPosition_ = 0;
     std::vector<ModelTarget> targets_;
     std::array<ModelLabel, 3> labels_{};
-    play::Score score_;
-    play::Colour background_ = play::clBtnFace;
+    rules::Score score_;
+    rules::Colour background_ = rules::clBtnFace;
     TargetId lastId_ = 0;
     bool held_ = false;
     Element holder_;
     bool clickMark_ = false;
 };
 
-CheckedSession::CheckedSession(play::RandomSource& random, ViolationHandler onViolation,
+CheckedSession::CheckedSession(rules::RandomSource& random, ViolationHandler onViolation,
                                std::int32_t scrollBarThickness)
     : state_(std::make_unique<State>(random, std::move(onViolation), scrollBarThickness)) {}
 
@@ -669,7 +669,7 @@ void CheckedSession::scrollTo(ScrollAxis axis, std::int32_t position) {
 const Field& CheckedSession::field() const {
     return state_->field();
 }
-const play::Score& CheckedSession::score() const {
+const rules::Score& CheckedSession::score() const {
     return state_->score();
 }
 std::vector<TTarget> CheckedSession::targetsInFlight() const {

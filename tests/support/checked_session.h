@@ -1,7 +1,7 @@
 #pragma once
 
-#include "play/game.h"
-#include "play/random_source.h"
+#include "rules/game.h"
+#include "rules/random_source.h"
 #include "window/field.h"
 #include "window/pointer_router.h"
 
@@ -24,7 +24,7 @@ public:
     using ViolationHandler = std::function<void(const std::string&)>;
 
     // The draws come from `random`; the session never seeds it, so a run can be replayed.
-    CheckedSession(play::RandomSource& random, ViolationHandler onViolation,
+    CheckedSession(rules::RandomSource& random, ViolationHandler onViolation,
                    std::int32_t scrollBarThickness = 16);
     ~CheckedSession();
     CheckedSession(const CheckedSession&) = delete;
@@ -41,7 +41,7 @@ public:
     void scrollTo(ScrollAxis axis, std::int32_t position);
 
     [[nodiscard]] const Field& field() const;
-    [[nodiscard]] const play::Score& score() const;
+    [[nodiscard]] const rules::Score& score() const;
     // The model's targets in launch order, for aiming presses at them.
     [[nodiscard]] std::vector<TTarget> targetsInFlight() const;
     [[nodiscard]] std::size_t violations() const;

@@ -1,4 +1,4 @@
-#include "tests/play/fakes.h"
+#include "tests/rules/fakes.h"
 #include "window/form_description.h"
 #include "window/tair.h"
 
@@ -41,7 +41,7 @@ void operator delete(void* memory, std::size_t /*size*/) noexcept {
 namespace window {
 namespace {
 
-using play::ScoreLabel;
+using rules::ScoreLabel;
 
 struct Failure {
     QString title;
@@ -51,7 +51,7 @@ struct Failure {
 class FailureTest : public ::testing::Test {
 protected:
     FailureTest() {
-        auto scripted = std::make_unique<play::testing::ScriptedRandom>();
+        auto scripted = std::make_unique<rules::testing::ScriptedRandom>();
         random = scripted.get();
         window = std::make_unique<Tair>(std::move(scripted), form::designDotsPerInch);
         window->setFailureReporter([this](const QString& title, const QString& message) {
@@ -63,7 +63,7 @@ protected:
     }
 
     void expectCountsMatchTheField() const {
-        const play::Score& score = window->score();
+        const rules::Score& score = window->score();
         const StackingList& elements = window->field().elements();
         EXPECT_EQ(elements.label(ScoreLabel::hits).text,
                   "hits = " + std::to_string(score.hitcount));
@@ -72,7 +72,7 @@ protected:
         EXPECT_EQ(static_cast<std::size_t>(score.targetcount), elements.targetCount());
     }
 
-    play::testing::ScriptedRandom* random = nullptr;
+    rules::testing::ScriptedRandom* random = nullptr;
     std::unique_ptr<Tair> window;
     std::vector<Failure> failures;
 };
@@ -129,7 +129,7 @@ TEST_F(FailureTest, AHitWhoseRecolourFailsStillScoresAndTheGameGoesOn) {
     ASSERT_EQ(failures.size(), 1U);
     EXPECT_EQ(failures[0].message, QStringLiteral("no more numbers"));
     EXPECT_EQ(window->score().hitcount, 1);
-    EXPECT_EQ(window->field().background(), play::clBtnFace);
+    EXPECT_EQ(window->field().background(), rules::clBtnFace);
     expectCountsMatchTheField();
     // The timer keeps ticking through the failure.
     EXPECT_TRUE(window->timer()->isActive());

@@ -1,5 +1,5 @@
-#include "play/game.h"
-#include "tests/play/fakes.h"
+#include "rules/game.h"
+#include "tests/rules/fakes.h"
 #include "tests/window/test_field.h"
 #include "window/field.h"
 
@@ -37,8 +37,8 @@ protected:
     }
 
     Field field{testing::fixedWidthText()};
-    play::testing::ScriptedRandom random;
-    play::Game game{field, random};
+    rules::testing::ScriptedRandom random;
+    rules::Game game{field, random};
 };
 
 TEST_F(FieldTest, BottomBarShowsForTheLastFourPositionsAndNarrowsNothing) {

@@ -75,9 +75,9 @@ protected:
         testing::placeDesignLabels(field);
         field.resize(400, 300);
         field.layOutScrollBars();
-        names[field.addTarget(TTarget{100, 100, play::Colour::fromRgb(1, 1, 1)})] = "A";
-        names[field.addTarget(TTarget{110, 105, play::Colour::fromRgb(2, 2, 2)})] = "B";
-        names[field.addTarget(TTarget{30, 10, play::Colour::fromRgb(3, 3, 3)})] = "C";
+        names[field.addTarget(TTarget{100, 100, rules::Colour::fromRgb(1, 1, 1)})] = "A";
+        names[field.addTarget(TTarget{110, 105, rules::Colour::fromRgb(2, 2, 2)})] = "B";
+        names[field.addTarget(TTarget{30, 10, rules::Colour::fromRgb(3, 3, 3)})] = "C";
     }
 
     Field field{testing::fixedWidthText()};

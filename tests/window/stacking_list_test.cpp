@@ -11,7 +11,7 @@ namespace {
 using ::testing::ElementsAre;
 
 TTarget at(std::int32_t left, std::int32_t top) {
-    return TTarget{left, top, play::Colour::fromRgb(1, 2, 3)};
+    return TTarget{left, top, rules::Colour::fromRgb(1, 2, 3)};
 }
 
 std::vector<std::int32_t> leftsOldestFirst(const StackingList& list) {
@@ -33,7 +33,7 @@ TEST(StackingListTest, VisitsNewestFirstAndKeepsLaunchOrderThroughRemovals) {
     std::vector<std::int32_t> visited;
     list.visitTargetsNewestFirst([&visited](TTarget& target) {
         visited.push_back(target.left);
-        return target.left == 3 ? play::Visit::remove : play::Visit::keep;
+        return target.left == 3 ? rules::Visit::remove : rules::Visit::keep;
     });
     EXPECT_THAT(visited, ElementsAre(5, 4, 3, 2, 0));
     EXPECT_THAT(leftsOldestFirst(list), ElementsAre(0, 2, 4, 5));

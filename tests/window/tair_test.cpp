@@ -1,5 +1,5 @@
-#include "play/random_source.h"
-#include "tests/play/fakes.h"
+#include "rules/random_source.h"
+#include "tests/rules/fakes.h"
 #include "window/form_description.h"
 #include "window/resolution.h"
 #include "window/tair.h"
@@ -18,7 +18,7 @@
 namespace window {
 namespace {
 
-using play::ScoreLabel;
+using rules::ScoreLabel;
 
 struct Failure {
     QString title;
@@ -30,7 +30,7 @@ struct Failure {
 class TairTest : public ::testing::Test {
 protected:
     explicit TairTest(int dotsPerInch = form::designDotsPerInch) {
-        auto scripted = std::make_unique<play::testing::ScriptedRandom>();
+        auto scripted = std::make_unique<rules::testing::ScriptedRandom>();
         random = scripted.get();
         window = std::make_unique<Tair>(std::move(scripted), dotsPerInch);
         window->setFailureReporter([this](const QString& title, const QString& message) {
@@ -81,7 +81,7 @@ protected:
         }
     }
 
-    play::testing::ScriptedRandom* random = nullptr;
+    rules::testing::ScriptedRandom* random = nullptr;
     std::unique_ptr<Tair> window;
     std::vector<Failure> failures;
 };
@@ -154,7 +154,7 @@ TEST_P(PullTest, DrawsFiveOutlinedTargetsInTheLeftHalf) {
         EXPECT_LT(target.left, window->field().fieldWidth() / 2);
         expectTargetDrawn(image, target, background());
     }
-    EXPECT_EQ(flying.front().colour, play::Colour::fromRgb(30, 20, 10));
+    EXPECT_EQ(flying.front().colour, rules::Colour::fromRgb(30, 20, 10));
 
     window->movetimerTimer();
     const QImage moved = frame();

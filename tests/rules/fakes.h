@@ -1,7 +1,7 @@
 #pragma once
 
-#include "play/field_operations.h"
-#include "play/random_source.h"
+#include "rules/field_operations.h"
+#include "rules/random_source.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace play::testing {
+namespace rules::testing {
 
 // Records every text written and keeps targets in launch order, like the real field.
 class FakeField final : public FieldOperations {
@@ -97,4 +97,4 @@ public:
     }
 };
 
-} // namespace play::testing
+} // namespace rules::testing

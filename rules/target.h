@@ -1,10 +1,10 @@
 #pragma once
 
-#include "play/colour.h"
+#include "rules/colour.h"
 
 #include <cstdint>
 
-namespace play {
+namespace rules {
 
 struct TTarget {
     static constexpr std::int32_t width = 20;
@@ -20,4 +20,4 @@ struct TTarget {
 // Stable for the target's whole flight, and increasing in launch order.
 using TargetId = std::uint64_t;
 
-} // namespace play
+} // namespace rules

@@ -1,8 +1,8 @@
-#include "play/random_source.h"
+#include "rules/random_source.h"
 
 #include <chrono>
 
-namespace play {
+namespace rules {
 
 void ClockSeededRandom::seedFromClock() {
     const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
@@ -35,4 +35,4 @@ std::int32_t ClockSeededRandom::drawBelow(std::int32_t bound) {
     return static_cast<std::int32_t>(product >> 32U);
 }
 
-} // namespace play
+} // namespace rules

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <random>
 
-namespace play {
+namespace rules {
 
 class RandomSource {
 public:
@@ -29,4 +29,4 @@ private:
     std::mt19937 engine_;
 };
 
-} // namespace play
+} // namespace rules

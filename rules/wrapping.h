@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace play {
+namespace rules {
 
 // Signed overflow is undefined in C++, so counts and places wrap through unsigned
 // arithmetic: the result is that of 32-bit two's complement.
@@ -11,4 +11,4 @@ constexpr std::int32_t wrappingAdd(std::int32_t value, std::int32_t delta) {
                                      static_cast<std::uint32_t>(delta));
 }
 
-} // namespace play
+} // namespace rules

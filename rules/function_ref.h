@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace play {
+namespace rules {
 
 template <class Signature>
 class FunctionRef;
@@ -33,4 +33,4 @@ private:
     Result (*call_)(void*, Args...);
 };
 
-} // namespace play
+} // namespace rules

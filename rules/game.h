@@ -1,13 +1,13 @@
 #pragma once
 
-#include "play/colour.h"
-#include "play/field_operations.h"
-#include "play/random_source.h"
-#include "play/target.h"
+#include "rules/colour.h"
+#include "rules/field_operations.h"
+#include "rules/random_source.h"
+#include "rules/target.h"
 
 #include <cstdint>
 
-namespace play {
+namespace rules {
 
 struct Score {
     std::int32_t hitcount = 0;
@@ -44,4 +44,4 @@ private:
     Score score_;
 };
 
-} // namespace play
+} // namespace rules

@@ -1,12 +1,12 @@
-#include "play/score_texts.h"
-#include "play/wrapping.h"
+#include "rules/score_texts.h"
+#include "rules/wrapping.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 
-namespace play {
+namespace rules {
 namespace {
 
 constexpr auto int32Max = std::numeric_limits<std::int32_t>::max();
@@ -38,4 +38,4 @@ INSTANTIATE_TEST_SUITE_P(Limits, WrappingAddTest,
                                            Sum{0, -1, -1}));
 
 } // namespace
-} // namespace play
+} // namespace rules

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace play {
+namespace rules {
 
 enum class SystemColour : std::uint8_t { buttonFace, windowText };
 
@@ -45,4 +45,4 @@ private:
 inline constexpr Colour clBtnFace = Colour::fromSystem(SystemColour::buttonFace);
 inline constexpr Colour clWindowText = Colour::fromSystem(SystemColour::windowText);
 
-} // namespace play
+} // namespace rules

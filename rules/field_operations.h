@@ -1,14 +1,14 @@
 #pragma once
 
-#include "play/colour.h"
-#include "play/function_ref.h"
-#include "play/target.h"
+#include "rules/colour.h"
+#include "rules/function_ref.h"
+#include "rules/target.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-namespace play {
+namespace rules {
 
 enum class ScoreLabel : std::uint8_t { hits, targets, misses };
 
@@ -44,4 +44,4 @@ public:
     virtual void setBackground(Colour colour) = 0;
 };
 
-} // namespace play
+} // namespace rules

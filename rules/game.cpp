@@ -1,13 +1,13 @@
-#include "play/game.h"
+#include "rules/game.h"
 
-#include "play/score_texts.h"
-#include "play/wrapping.h"
+#include "rules/score_texts.h"
+#include "rules/wrapping.h"
 
 #include <array>
 #include <string>
 #include <utility>
 
-namespace play {
+namespace rules {
 
 namespace {
 // Draws give 0 .. 254 per channel: a target or the field is never at full intensity.
@@ -102,4 +102,4 @@ void Game::FormClick() {
     score_.misscount = misscount;
 }
 
-} // namespace play
+} // namespace rules

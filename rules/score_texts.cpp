@@ -1,6 +1,6 @@
-#include "play/score_texts.h"
+#include "rules/score_texts.h"
 
-namespace play {
+namespace rules {
 
 // std::to_string is locale-independent: plain digits, a leading '-', no grouping.
 std::string hitsText(std::int32_t hitcount) {
@@ -15,4 +15,4 @@ std::string missesText(std::int32_t misscount) {
     return "misses = " + std::to_string(misscount);
 }
 
-} // namespace play
+} // namespace rules

@@ -1,6 +1,6 @@
-#include "play/game.h"
-#include "play/score_texts.h"
-#include "tests/play/fakes.h"
+#include "rules/game.h"
+#include "rules/score_texts.h"
+#include "tests/rules/fakes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace play {
+namespace rules {
 namespace {
 
 using ::testing::ElementsAre;
@@ -321,4 +321,4 @@ INSTANTIATE_TEST_SUITE_P(
         FailedWrite{"miss", 0, [](Game& game, FakeField&) { game.FormClick(); }}));
 
 } // namespace
-} // namespace play
+} // namespace rules

@@ -1,4 +1,4 @@
-#include "play/random_source.h"
+#include "rules/random_source.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-namespace play {
+namespace rules {
 namespace {
 
 TEST(ClockSeededRandomTest, DrawsStayBelowTheBound) {
@@ -75,4 +75,4 @@ TEST(ClockSeededRandomTest, DifferentSeedsGiveDifferentSequences) {
 }
 
 } // namespace
-} // namespace play
+} // namespace rules
