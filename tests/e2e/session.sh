@@ -79,16 +79,17 @@ window_manager_ready() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
-# A fresh X server on a display number of its own choosing, with openbox on it.
-session_start() {
-    WORK=$(mktemp -d)
-    trap session_end EXIT
-    # A cookie of our own keeps other people's clients on this shared machine, which may
-    # guess the display number, from reaching our server.
-    local cookie
-    cookie=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')
-    xauth -q -f "$WORK/server.auth" add :0 . "$cookie" 2>/dev/null
-    Xvfb -displayfd 3 -auth "$WORK/server.auth" -nolisten tcp \
+x_server_answers() {
+    xprop -root >/dev/null 2>&1
+}
+
+# Starts Xvfb on a display number of its own choosing; a server that does not answer
+# is replaced. With -noreset it keeps its state when its first client leaves, so the
+# next one cannot find it in the middle of a reset.
+start_x_server() {
+    local cookie=$1
+    : >"$WORK/display"
+    Xvfb -displayfd 3 -auth "$WORK/server.auth" -nolisten tcp -noreset \
         -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     wait_until 20 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
@@ -96,9 +97,28 @@ session_start() {
     XAUTHORITY="$WORK/client.auth"
     export DISPLAY XAUTHORITY
     xauth -q add "$DISPLAY" . "$cookie" 2>/dev/null
+    wait_until 5 x_server_answers && return 0
+    stop_process "$XVFB_PID"
+    XVFB_PID=''
+    return 1
+}
+
+# A fresh X server with openbox on it.
+session_start() {
+    WORK=$(mktemp -d)
+    trap session_end EXIT
+    # A cookie of our own keeps other people's clients on this shared machine, which may
+    # guess the display number, from reaching our server.
+    local cookie attempt
+    cookie=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')
+    xauth -q -f "$WORK/server.auth" add :0 . "$cookie" 2>/dev/null
+    for attempt in 1 2 3; do
+        start_x_server "$cookie" && break
+        ((attempt < 3)) || fail "no X server answered"
+    done
     openbox >"$WORK/openbox.log" 2>&1 &
     WM_PID=$!
-    wait_until 20 window_manager_ready || fail "openbox did not start"
+    wait_until 20 window_manager_ready || fail "openbox did not start: $(cat "$WORK/openbox.log")"
     note "X session on $DISPLAY"
 }
 
@@ -117,11 +137,13 @@ frame_extents() {
 }
 
 # The game moves itself once the frame is known; this waits until it has stopped moving.
+GEOMETRY=''
 client_geometry_settled() {
-    local before="$CLIENT_X $CLIENT_Y $CLIENT_W $CLIENT_H"
-    sleep 0.2
+    local before=$GEOMETRY
+    sleep 0.5
     read_client_geometry
-    [[ -n $(frame_extents) && $before == "$CLIENT_X $CLIENT_Y $CLIENT_W $CLIENT_H" ]]
+    GEOMETRY="$CLIENT_X $CLIENT_Y $CLIENT_W $CLIENT_H $(frame_extents)"
+    [[ $GEOMETRY != *' ' && $before == "$GEOMETRY" ]]
 }
 
 # Runs the screen reader on the latest shot; arguments after the command are a region
@@ -145,9 +167,14 @@ has_focus() {
     [[ $(xdotool getwindowfocus 2>/dev/null) == "$WINDOW" ]]
 }
 
+# The same field top in two shots apart, so that a half-painted window does not count.
 menu_painted() {
     take_shot
-    find_field
+    find_field || return 1
+    local top=$FIELD_Y
+    sleep 0.1
+    take_shot
+    find_field && ((FIELD_Y == top))
 }
 
 # Starts the game and waits until its window is placed and painted.
@@ -157,6 +184,7 @@ game_start() {
     GAME_PID=$!
     WINDOW=$(timeout 30 xdotool search --sync --name "^${TITLE}\$" | head -n 1) ||
         fail "no window titled '$TITLE'"
+    GEOMETRY=''
     wait_until 20 client_geometry_settled || fail "the window did not settle"
     wait_until 20 menu_painted || fail "no menu bar found"
     xdotool windowactivate "$WINDOW"

@@ -50,7 +50,9 @@ check_flight() {
         matched=$((matched + 1))
     done < <(field_targets)
     ((matched == 5)) || fail "only $matched of 5 targets found again"
-    [[ $(screen survey "$FIELD_X" "$FIELD_Y" "$FIELD_W" "$FIELD_H" | head -n 1) == "bar 0" ]] ||
+    local survey
+    survey=$(screen survey "$FIELD_X" "$FIELD_Y" "$FIELD_W" "$FIELD_H")
+    [[ ${survey%%$'\n'*} == "bar 0" ]] ||
         fail "the bottom bar shows while every target is well inside the field"
     note "flight: five targets at about 100 px/s ($speed px/s for the last)"
 }

@@ -10,7 +10,8 @@ check_frame() {
     [[ $title == "$TITLE" ]] || fail "title is '$title'"
     read -r left right top bottom < <(frame_extents)
     local outer_w=$((left + CLIENT_W + right)) outer_h=$((top + CLIENT_H + bottom))
-    ((outer_w == 696 && outer_h == 480)) || fail "outer size is ${outer_w}x${outer_h}"
+    ((outer_w == 696 && outer_h == 480)) ||
+        fail "outer size is ${outer_w}x${outer_h}: client ${CLIENT_W}x${CLIENT_H}, frame $left $right $top $bottom"
     local x=$((CLIENT_X - left)) y=$((CLIENT_Y - top))
     ((x == (SCREEN_WIDTH - 696) / 2 && y == (SCREEN_HEIGHT - 480) / 2)) ||
         fail "the frame stands at +$x+$y, not centred"
