@@ -51,7 +51,7 @@ check_field_colour() {
 # Of the targets in the latest shot, the first that is clear of the right edge and of
 # the texts, and alone in its rows, so a press near it can only hit it or the field.
 lone_target() {
-    field_targets | awk -v limit=$((FIELD_W - 200)) '
+    field_targets | awk -v limit=$((FIELD_W - 100)) '
         { left[NR] = $1; top[NR] = $2; line[NR] = $0 }
         END {
             for (i = 1; i <= NR; i++) {
@@ -88,11 +88,13 @@ shoot() {
 
 # A hit by each button; a missed left press is a click on the empty field, and counts.
 check_hits() {
-    local button colour previous targets=5 hits=0
+    local button colour previous targets=0 hits=0
     previous=$(top_row_colour)
-    press_keys alt+p
-    expect_counters "targets=5;hits=0;misses=0"
     for button in 3 1; do
+        # A fresh volley for each shot, so there is time to aim before the targets leave.
+        press_keys alt+p
+        targets=$((targets + 5))
+        expect_counters "targets=$targets;hits=$hits;misses=$MISSES"
         shoot "$button"
         targets=$((targets - 1)) hits=$((hits + 1))
         ((button == 1)) && MISSES=$((MISSES + TRIES - 1))
@@ -106,15 +108,15 @@ check_hits() {
 }
 
 # "new" zeroes the counts but leaves the targets flying and the colour as it is; as the
-# three left over leave the field, they count the targets down below zero.
+# eight left over leave the field, they count the targets down below zero.
 check_new() {
     local colour
     colour=$(top_row_colour)
     press_keys alt+n
     expect_counters "targets=0;hits=0;misses=0"
     check_field_colour "$colour"
-    expect_counters "targets=-3;hits=0;misses=0" 20
-    note "new: counts zeroed, colour kept, the three targets left count down to -3"
+    expect_counters "targets=-8;hits=0;misses=0" 20
+    note "new: counts zeroed, colour kept, the eight targets left count down to -8"
 }
 
 session_start
