@@ -53,8 +53,9 @@ Field::TextMeasure measureIn(const QFont& font) {
     };
 }
 
-// Polls for the window manager's frame for this long after the first show.
-constexpr int framePollLimit = 40;
+// Polls for the window manager's frame until it is fitted, for ten seconds at most: a
+// busy machine can keep the frame waiting for a good while.
+constexpr int framePollLimit = 400;
 constexpr int framePollMilliseconds = 25;
 // Enough for any window manager's way of placing; a player's own move is left alone after.
 constexpr int maxPlacementCorrections = 3;
@@ -198,15 +199,14 @@ void Tair::showEvent(QShowEvent* event) {
     auto* poll = new QTimer(this);
     poll->setInterval(framePollMilliseconds);
     connect(poll, &QTimer::timeout, this, [this, poll] {
-        fitFrameToOuterSize();
-        if (++framePolls_ >= framePollLimit) {
+        if (fitFrameToOuterSize() || ++framePolls_ >= framePollLimit) {
             poll->deleteLater();
         }
     });
     poll->start();
 }
 
-void Tair::fitFrameToOuterSize() {
+bool Tair::fitFrameToOuterSize() {
     const QRect frame = frameGeometry();
     const QRect inner = geometry();
     const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
@@ -218,19 +218,23 @@ void Tair::fitFrameToOuterSize() {
     }
     // Window managers differ in how they apply a requested position to the frame, so the
     // frame's actual corner is compared with the centred one and the error taken back.
-    if (const QScreen* screen = QGuiApplication::primaryScreen();
-        screen != nullptr && placementCorrections_ < maxPlacementCorrections) {
+    bool placed = true;
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
         const QRect area = screen->geometry();
         const QPoint centred(area.x() + std::max(0, (area.width() - form::outerWidth) / 2),
                              area.y() + std::max(0, (area.height() - form::outerHeight) / 2));
-        if (frame.topLeft() != centred) {
+        if (frame.topLeft() != centred && placementCorrections_ < maxPlacementCorrections) {
             wanted.translate(centred - frame.topLeft());
             ++placementCorrections_;
+            placed = false;
         }
     }
     if (wanted != inner) {
         setGeometry(wanted);
+        return false;
     }
+    // Settled once a frame has been seen and nothing was left to correct.
+    return placed && !margins.isNull();
 }
 
 } // namespace window

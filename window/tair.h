@@ -64,7 +64,8 @@ private:
     void handle(Handler&& handler) noexcept;
     void report(const QString& message) noexcept;
     void showResult();
-    void fitFrameToOuterSize();
+    // Returns true once the frame is known and the window sized and centred by it.
+    bool fitFrameToOuterSize();
 
     std::unique_ptr<rules::RandomSource> random_;
     Field field_;

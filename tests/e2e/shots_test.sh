@@ -108,15 +108,17 @@ check_hits() {
 }
 
 # "new" zeroes the counts but leaves the targets flying and the colour as it is; as the
-# eight left over leave the field, they count the targets down below zero.
+# five of a volley pulled just before leave the field, they count the targets below zero.
 check_new() {
     local colour
+    # The earlier targets leave first, so that exactly one volley flies at "new".
+    expect_counters "targets=0;hits=2;misses=$MISSES" 30
     colour=$(top_row_colour)
-    press_keys alt+n
+    press_keys alt+p alt+n
     expect_counters "targets=0;hits=0;misses=0"
     check_field_colour "$colour"
-    expect_counters "targets=-8;hits=0;misses=0" 20
-    note "new: counts zeroed, colour kept, the eight targets left count down to -8"
+    expect_counters "targets=-5;hits=0;misses=0" 20
+    note "new: counts zeroed, colour kept, the five targets in flight count down to -5"
 }
 
 session_start
