@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The game writes nothing of its own: over a short game it opens no file for writing and
+# connects to nothing but the X server (and the session bus, where the toolkit uses one).
+# shellcheck source-path=SCRIPTDIR source=session.sh
+source "$(dirname "$0")/session.sh"
+readonly PROGRAM=$1
+
+session_start
+cat >"$WORK/traced" <<TRACED
+#!/usr/bin/env bash
+exec strace -f -qq -e trace=open,openat,openat2,creat,connect -o "$WORK/trace" "$PROGRAM"
+TRACED
+chmod +x "$WORK/traced"
+game_start "$WORK/traced"
+press_keys alt+p
+click_field 600 300
+sleep 0.5
+press_keys alt+n
+press_keys alt+F4
+wait_game_exit
+((GAME_EXIT == 0)) || fail "the game ended with $GAME_EXIT"
+
+# Opening /dev/null read-write is how a library silences a stream, not a write of ours.
+writes=$(grep -E '(open|openat|openat2|creat)\(' "$WORK/trace" | grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|creat\(' |
+    grep -v '"/dev/null"' | grep -v ' = -1 ' || true)
+[[ -z $writes ]] || fail "opened for writing: $writes"
+
+display_socket="/tmp/.X11-unix/X${DISPLAY#:}"
+connections=$(grep -E 'connect\(' "$WORK/trace" | grep -v ' = -1 ' || true)
+[[ -n $connections ]] || fail "no connection seen at all, so the trace saw nothing"
+strangers=$(grep -vF "$display_socket" <<<"$connections" | grep -v 'bus' || true)
+[[ -z $strangers ]] || fail "connected to more than the display: $strangers"
+note "$(grep -c 'open' "$WORK/trace") opens, none for writing; connections: $(wc -l <<<"$connections"), all to the display"
+echo PASS
