@@ -1,4 +1,4 @@
-#include "tests/rules/fakes.h"
+#include "tests/window/tair_fixture.h"
 #include "window/form_description.h"
 #include "window/tair.h"
 
@@ -43,25 +43,8 @@ namespace {
 
 using rules::ScoreLabel;
 
-struct Failure {
-    QString title;
-    QString message;
-};
-
-class FailureTest : public ::testing::Test {
+class FailureTest : public testing::TairFixture {
 protected:
-    FailureTest() {
-        auto scripted = std::make_unique<rules::testing::ScriptedRandom>();
-        random = scripted.get();
-        window = std::make_unique<Tair>(std::move(scripted), form::designDotsPerInch);
-        window->setFailureReporter([this](const QString& title, const QString& message) {
-            failures.push_back({title, message});
-        });
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->timer()->stop();
-    }
-
     void expectCountsMatchTheField() const {
         const rules::Score& score = window->score();
         const StackingList& elements = window->field().elements();
@@ -71,10 +54,6 @@ protected:
                   "targets = " + std::to_string(score.targetcount));
         EXPECT_EQ(static_cast<std::size_t>(score.targetcount), elements.targetCount());
     }
-
-    rules::testing::ScriptedRandom* random = nullptr;
-    std::unique_ptr<Tair> window;
-    std::vector<Failure> failures;
 };
 
 TEST_F(FailureTest, ATickThatRunsOutOfMemoryIsReportedAndTheNextOneCatchesUp) {

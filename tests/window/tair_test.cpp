@@ -1,5 +1,5 @@
 #include "rules/random_source.h"
-#include "tests/rules/fakes.h"
+#include "tests/window/tair_fixture.h"
 #include "window/form_description.h"
 #include "window/resolution.h"
 #include "window/tair.h"
@@ -20,26 +20,12 @@ namespace {
 
 using rules::ScoreLabel;
 
-struct Failure {
-    QString title;
-    QString message;
-};
+using testing::Failure;
 
-// The real window off screen, with scripted draws and its timer stopped so that the
-// test decides when a tick comes.
-class TairTest : public ::testing::Test {
+class TairTest : public testing::TairFixture {
 protected:
-    explicit TairTest(int dotsPerInch = form::designDotsPerInch) {
-        auto scripted = std::make_unique<rules::testing::ScriptedRandom>();
-        random = scripted.get();
-        window = std::make_unique<Tair>(std::move(scripted), dotsPerInch);
-        window->setFailureReporter([this](const QString& title, const QString& message) {
-            failures.push_back({title, message});
-        });
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->timer()->stop();
-    }
+    explicit TairTest(int dotsPerInch = form::designDotsPerInch)
+        : TairFixture(dotsPerInch) {}
 
     // No handler may fail in these tests.
     void TearDown() override {
@@ -80,10 +66,6 @@ protected:
             QTest::mouseClick(window->windowHandle(), button, {}, inWindow);
         }
     }
-
-    rules::testing::ScriptedRandom* random = nullptr;
-    std::unique_ptr<Tair> window;
-    std::vector<Failure> failures;
 };
 
 void expectTargetDrawn(const QImage& image, const TTarget& target, QRgb background) {

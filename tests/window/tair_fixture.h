@@ -1,0 +1,42 @@
+#pragma once
+
+#include "tests/rules/fakes.h"
+#include "window/form_description.h"
+#include "window/tair.h"
+
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace window::testing {
+
+struct Failure {
+    QString title;
+    QString message;
+};
+
+// The real window off screen, with scripted draws, its failures collected instead of shown,
+// and its timer stopped so that the test decides when a tick comes.
+class TairFixture : public ::testing::Test {
+protected:
+    explicit TairFixture(int dotsPerInch = form::designDotsPerInch) {
+        auto scripted = std::make_unique<rules::testing::ScriptedRandom>();
+        random = scripted.get();
+        window = std::make_unique<Tair>(std::move(scripted), dotsPerInch);
+        window->setFailureReporter([this](const QString& title, const QString& message) {
+            failures.push_back({title, message});
+        });
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->timer()->stop();
+    }
+
+    rules::testing::ScriptedRandom* random = nullptr;
+    std::unique_ptr<Tair> window;
+    std::vector<Failure> failures;
+};
+
+} // namespace window::testing
