@@ -44,8 +44,8 @@ void paintFloor(benchmark::State& state) {
     filled.field.elements().forEachTargetOldestFirst(
         [&targets](const rules::TTarget& target) { targets.push_back(target); });
     QImage image(clientWidth + 40, clientHeight + 20, QImage::Format_RGB32);
-    auto* bits = reinterpret_cast<QRgb*>(
-        image.bits()); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): RGB32 rows are QRgb words
+    auto* bits = reinterpret_cast<QRgb*>(image.bits());
     const auto stride = image.bytesPerLine() / static_cast<std::int64_t>(sizeof(QRgb));
     for (auto _ : state) {
         image.fill(0xFFF0F0F0U);

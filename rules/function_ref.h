@@ -15,12 +15,14 @@ class FunctionRef;
 template <class Result, class... Args>
 class FunctionRef<Result(Args...)> {
 public:
+    // Taken implicitly from any mutable callable, so that a lambda can be passed straight in.
     template <class Callable>
     requires(!std::is_same_v<std::remove_cvref_t<Callable>, FunctionRef> &&
+             !std::is_const_v<std::remove_reference_t<Callable>> &&
              std::is_invocable_r_v<Result, Callable&, Args...>)
         // NOLINTNEXTLINE(bugprone-forwarding-reference-overload,google-explicit-constructor)
         FunctionRef(Callable&& callable)
-        : object_(const_cast<void*>(static_cast<const void*>(std::addressof(callable))))
+        : object_(static_cast<void*>(std::addressof(callable)))
         , call_([](void* object, Args... args) -> Result {
             return std::invoke(*static_cast<std::remove_reference_t<Callable>*>(object),
                                std::forward<Args>(args)...);

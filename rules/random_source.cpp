@@ -17,7 +17,7 @@ void ClockSeededRandom::seed(std::uint64_t value) {
 }
 
 std::int32_t ClockSeededRandom::drawBelow(std::int32_t bound) {
-    const std::uint32_t raw = static_cast<std::uint32_t>(engine_());
+    const auto raw = static_cast<std::uint32_t>(engine_());
     if (bound <= 0) {
         return 0;
     }

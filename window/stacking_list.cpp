@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <utility>
+#include <ranges>
 
 namespace window {
 
@@ -54,24 +54,29 @@ void StackingList::renumber() {
     }
 }
 
-StackingList::Slot* StackingList::findSlot(TargetId target) {
-    return const_cast<Slot*>(
-        std::as_const(*this).findSlot(target)); // NOLINT(cppcoreguidelines-pro-type-const-cast)
-}
-
-const StackingList::Slot* StackingList::findSlot(TargetId target) const {
+template <class Slots>
+auto* StackingList::findSlotIn(Slots& slots, TargetId target) {
+    using SlotPointer = decltype(&*slots.begin());
     if (target == 0 || target > lastSerial) {
-        return nullptr;
+        return SlotPointer{nullptr};
     }
     // Serials grow in launch order and sweeping keeps that order, so the array is sorted.
     const auto serial = static_cast<std::uint32_t>(target);
     const auto found = std::lower_bound(
-        slots_.begin(), slots_.end(), serial,
+        slots.begin(), slots.end(), serial,
         [](const Slot& slot, std::uint32_t wanted) { return slot.serial() < wanted; });
-    if (found == slots_.end() || found->serial() != serial || !found->alive()) {
-        return nullptr;
+    if (found == slots.end() || found->serial() != serial || !found->alive()) {
+        return SlotPointer{nullptr};
     }
     return &*found;
+}
+
+StackingList::Slot* StackingList::findSlot(TargetId target) {
+    return findSlotIn(slots_, target);
+}
+
+const StackingList::Slot* StackingList::findSlot(TargetId target) const {
+    return findSlotIn(slots_, target);
 }
 
 const TTarget* StackingList::findTarget(TargetId target) const {
@@ -95,9 +100,9 @@ bool StackingList::removeTarget(TargetId target) {
 
 void StackingList::visitTargetsNewestFirst(rules::FunctionRef<rules::Visit(TTarget&)> visitor) {
     bool removedAny = false;
-    for (auto slot = slots_.rbegin(); slot != slots_.rend(); ++slot) {
-        if (slot->alive() && visitor(slot->target) == rules::Visit::remove) {
-            slot->tag &= ~1U;
+    for (Slot& slot : std::views::reverse(slots_)) {
+        if (slot.alive() && visitor(slot.target) == rules::Visit::remove) {
+            slot.tag &= ~1U;
             --live_;
             removedAny = true;
         }
@@ -116,9 +121,9 @@ void StackingList::sweep() {
 }
 
 Element StackingList::topmostAt(std::int32_t x, std::int32_t y) const {
-    for (auto slot = slots_.rbegin(); slot != slots_.rend(); ++slot) {
-        if (slot->alive() && holds(slot->target, x, y)) {
-            return Element{Element::Kind::target, ScoreLabel::hits, slot->serial()};
+    for (const Slot& slot : std::views::reverse(slots_)) {
+        if (slot.alive() && holds(slot.target, x, y)) {
+            return Element{Element::Kind::target, ScoreLabel::hits, slot.serial()};
         }
     }
     for (auto label = labelCount; label-- > 0;) {

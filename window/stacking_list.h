@@ -97,6 +97,8 @@ private:
     static constexpr std::uint32_t lastSerial = 0x7FFF'FFFFU;
 
     static std::size_t index(ScoreLabel which) { return static_cast<std::size_t>(which); }
+    template <class Slots>
+    static auto* findSlotIn(Slots& slots, TargetId target);
     [[nodiscard]] Slot* findSlot(TargetId target);
     [[nodiscard]] const Slot* findSlot(TargetId target) const;
     void sweep();

@@ -64,40 +64,39 @@ constexpr int maxPlacementCorrections = 3;
 
 Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     : random_(std::move(random))
-    , field_(measureIn(windowFont(dotsPerInch == 0 ? screenDotsPerInch() : dotsPerInch)))
+    , dotsPerInch_(dotsPerInch == 0 ? screenDotsPerInch() : dotsPerInch)
+    , labelFont_(windowFont(dotsPerInch_))
+    , field_(measureIn(labelFont_))
     , game_(field_, *random_)
     , router_(field_.elements(), *this)
     , reportFailure_([this](const QString& title, const QString& message) {
         QMessageBox::critical(this, title, message);
-    }) {
+    })
+    , movetimer(new QTimer(this))
+    , MainMenu1(menuBar())
+    , new1(MainMenu1->addAction(qs(form::newCaption)))
+    , pull1(MainMenu1->addAction(qs(form::pullCaption)))
+    , view_(new FieldView(field_, *this, this)) {
     air = this;
-    const int dpi = dotsPerInch == 0 ? screenDotsPerInch() : dotsPerInch;
-    // The labels' font; the menu bar keeps the desktop's own.
-    const QFont font = windowFont(dpi);
     setWindowTitle(qs(form::caption));
     resize(form::outerWidth, form::outerHeight);
-
-    view_ = new FieldView(field_, *this, this);
-    view_->canvas()->setFont(font);
+    // The labels take the window's font; the menu bar keeps the desktop's own.
+    view_->canvas()->setFont(labelFont_);
     setCentralWidget(view_);
     field_.setScrollBarThickness(view_->scrollBarThickness());
 
-    const int textHeight = QFontMetrics(font).height();
+    const int textHeight = QFontMetrics(labelFont_).height();
     for (const form::LabelPlace& place : form::labels) {
-        field_.placeLabel(place.label, scaledLabelCoordinate(place.left, dpi, textHeight),
-                          scaledLabelCoordinate(place.top, dpi, textHeight),
+        field_.placeLabel(place.label, scaledLabelCoordinate(place.left, dotsPerInch_, textHeight),
+                          scaledLabelCoordinate(place.top, dotsPerInch_, textHeight),
                           std::string(place.caption));
     }
 
-    movetimer = new QTimer(this);
     movetimer->setTimerType(Qt::PreciseTimer);
     movetimer->setInterval(form::tickInterval);
     connect(movetimer, &QTimer::timeout, this, &Tair::movetimerTimer);
     movetimer->start();
 
-    MainMenu1 = menuBar();
-    new1 = MainMenu1->addAction(qs(form::newCaption));
-    pull1 = MainMenu1->addAction(qs(form::pullCaption));
     connect(new1, &QAction::triggered, this, &Tair::newClick);
     connect(pull1, &QAction::triggered, this, &Tair::pullClick);
 

@@ -6,6 +6,7 @@
 #include "window/field_view.h"
 #include "window/pointer_router.h"
 
+#include <QFont>
 #include <QMainWindow>
 
 #include <functional>
@@ -68,6 +69,8 @@ private:
     bool fitFrameToOuterSize();
 
     std::unique_ptr<rules::RandomSource> random_;
+    int dotsPerInch_;
+    QFont labelFont_;
     Field field_;
     rules::Game game_;
     PointerRouter router_;
@@ -78,11 +81,12 @@ private:
     QMargins fittedMargins_{-1, -1, -1, -1};
     int placementCorrections_ = 0;
 
-    QTimer* movetimer = nullptr;
-    QMenuBar* MainMenu1 = nullptr;
-    QAction* new1 = nullptr;
-    QAction* pull1 = nullptr;
-    FieldView* view_ = nullptr;
+    // Qt's parent ownership holds these; they are made in this order.
+    QTimer* movetimer;
+    QMenuBar* MainMenu1;
+    QAction* new1;
+    QAction* pull1;
+    FieldView* view_;
 };
 
 // The one main window, from its creation to the end of the run.

@@ -56,6 +56,7 @@ TEST(ClockSeededRandomTest, SmallBoundIsRoughlyUniform) {
 
 std::vector<std::int32_t> firstDraws(ClockSeededRandom& random) {
     std::vector<std::int32_t> values;
+    values.reserve(16);
     for (int i = 0; i < 16; ++i) {
         values.push_back(random.drawBelow(255));
     }

@@ -7,6 +7,7 @@
 #include <array>
 #include <limits>
 #include <optional>
+#include <ranges>
 #include <sstream>
 
 namespace window::checked {
@@ -158,9 +159,7 @@ public:
             labels_.at(labelIndex(label)) = ModelLabel{element.left, element.top};
         }
         field_.setScrollBarThickness(thickness_);
-        field_.resize(680, 420);
-        outerWidth_ = 680;
-        outerHeight_ = 420;
+        field_.resize(outerWidth_, outerHeight_);
         field_.layOutScrollBars();
         syncScrollPositions();
 
@@ -186,7 +185,7 @@ public:
                                          rules::wrappingAdd(height, -TTarget::height)});
         }
         if (expectDraws(bounds)) {
-            const std::size_t volley = static_cast<std::size_t>(rules::Game::targetsPerVolley);
+            const auto volley = static_cast<std::size_t>(rules::Game::targetsPerVolley);
             if (observed_.added.size() != volley) {
                 fail("a volley added " + std::to_string(observed_.added.size()) + " targets");
             } else {
@@ -226,10 +225,10 @@ public:
         game_.movetimerTimer();
         expectDraws({});
         std::vector<TargetId> dropped;
-        for (auto target = targets_.rbegin(); target != targets_.rend(); ++target) {
-            target->target.left = rules::wrappingAdd(target->target.left, rules::Game::stepPerTick);
-            if (target->target.left > width) {
-                dropped.push_back(target->id);
+        for (ModelTarget& target : std::views::reverse(targets_)) {
+            target.target.left = rules::wrappingAdd(target.target.left, rules::Game::stepPerTick);
+            if (target.target.left > width) {
+                dropped.push_back(target.id);
                 score_.targetcount = rules::wrappingAdd(score_.targetcount, -1);
             }
         }
@@ -396,14 +395,15 @@ private:
                  std::to_string(bounds.size()) + " draws");
             return false;
         }
-        for (const RecordingRandom::Draw& draw : random_.draws) {
-            const bool inRange =
-                draw.bound > 0 ? draw.value >= 0 && draw.value < draw.bound : draw.value == 0;
-            if (!inRange) {
-                fail("a draw below " + std::to_string(draw.bound) + " gave " +
-                     std::to_string(draw.value));
-                return false;
-            }
+        const auto outOfRange =
+            std::ranges::find_if_not(random_.draws, [](const RecordingRandom::Draw& draw) {
+                return draw.bound > 0 ? draw.value >= 0 && draw.value < draw.bound
+                                      : draw.value == 0;
+            });
+        if (outOfRange != random_.draws.end()) {
+            fail("a draw below " + std::to_string(outOfRange->bound) + " gave " +
+                 std::to_string(outOfRange->value));
+            return false;
         }
         return true;
     }
@@ -419,17 +419,17 @@ private:
         if (held_ && (holder_.kind != Element::Kind::target || modelHolds(holder_.target))) {
             return holder_;
         }
-        for (auto target = targets_.rbegin(); target != targets_.rend(); ++target) {
-            if (rectangleHolds(target->target.left, target->target.top, TTarget::width,
+        for (const ModelTarget& target : std::views::reverse(targets_)) {
+            if (rectangleHolds(target.target.left, target.target.top, TTarget::width,
                                TTarget::height, x, y)) {
-                return Element{Element::Kind::target, ScoreLabel::hits, target->id};
+                return Element{Element::Kind::target, ScoreLabel::hits, target.id};
             }
         }
-        for (auto label = allLabels.rbegin(); label != allLabels.rend(); ++label) {
-            const ModelLabel& place = labels_.at(labelIndex(*label));
-            const TextSize size = measure_(expectedText(*label, score_));
+        for (const ScoreLabel label : std::views::reverse(allLabels)) {
+            const ModelLabel& place = labels_.at(labelIndex(label));
+            const TextSize size = measure_(expectedText(label, score_));
             if (rectangleHolds(place.left, place.top, size.width, size.height, x, y)) {
-                return Element{Element::Kind::label, *label, 0};
+                return Element{Element::Kind::label, label, 0};
             }
         }
         return Element{};
@@ -625,8 +625,8 @@ private:
     PointerRouter router_{field_.elements(), shots_};
 
     std::int32_t thickness_;
-    std::int32_t outerWidth_ = 0;
-    std::int32_t outerHeight_ = 0;
+    std::int32_t outerWidth_ = 680;
+    std::int32_t outerHeight_ = 420;
     std::int32_t horizontalPosition_ = 0;
     std::int32_t verticalPosition_ = 0;
     std::vector<ModelTarget> targets_;

@@ -17,15 +17,17 @@ namespace {
 
 // This binary's allocation functions fail once on request, so that a handler meets the
 // out-of-memory it would meet on a starved machine.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the switch tests flip
 std::atomic<bool> failNextAllocation{false};
 
 } // namespace
 
+// NOLINTBEGIN(cppcoreguidelines-no-malloc): these are the allocation functions themselves
 void* operator new(std::size_t size) {
     if (failNextAllocation.exchange(false)) {
         throw std::bad_alloc();
     }
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) { // NOLINT(cppcoreguidelines-no-malloc)
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
         return memory;
     }
     throw std::bad_alloc();
@@ -33,10 +35,11 @@ void* operator new(std::size_t size) {
 
 void operator delete(void* memory) noexcept {
     std::free(memory);
-} // NOLINT(cppcoreguidelines-no-malloc)
+}
 void operator delete(void* memory, std::size_t /*size*/) noexcept {
     std::free(memory);
-} // NOLINT
+}
+// NOLINTEND(cppcoreguidelines-no-malloc)
 
 namespace window {
 namespace {

@@ -24,6 +24,7 @@ std::vector<std::int32_t> leftsOldestFirst(const StackingList& list) {
 TEST(StackingListTest, VisitsNewestFirstAndKeepsLaunchOrderThroughRemovals) {
     StackingList list;
     std::vector<TargetId> ids;
+    ids.reserve(6);
     for (std::int32_t left = 0; left < 6; ++left) {
         ids.push_back(list.addTarget(at(left, 0)));
     }
@@ -47,6 +48,7 @@ TEST(StackingListTest, VisitsNewestFirstAndKeepsLaunchOrderThroughRemovals) {
 TEST(StackingListTest, ManyHitsStayFindableAndAnEmptyFieldGivesItsMemoryBack) {
     StackingList list;
     std::vector<TargetId> ids;
+    ids.reserve(1000);
     for (std::int32_t i = 0; i < 1000; ++i) {
         ids.push_back(list.addTarget(at(i, i)));
     }
