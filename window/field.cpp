@@ -6,12 +6,22 @@
 namespace window {
 
 void Field::setLabelText(ScoreLabel label, std::string text) {
-    LabelElement& element = elements_.label(label);
-    const TextSize size = measure_(text);
-    element.width = size.width;
-    element.height = size.height;
-    element.text = std::move(text);
+    elements_.label(label).text = std::move(text);
+    unmeasured_.at(static_cast<std::size_t>(label)) = true;
     repaint_ = true;
+}
+
+void Field::measureLabels() {
+    for (const ScoreLabel label : {ScoreLabel::hits, ScoreLabel::targets, ScoreLabel::misses}) {
+        bool& unmeasured = unmeasured_.at(static_cast<std::size_t>(label));
+        if (unmeasured) {
+            LabelElement& element = elements_.label(label);
+            const TextSize size = measure_(element.text);
+            element.width = size.width;
+            element.height = size.height;
+            unmeasured = false;
+        }
+    }
 }
 
 void Field::placeLabel(ScoreLabel label, std::int32_t left, std::int32_t top, std::string text) {
@@ -56,6 +66,7 @@ void Field::setScrollBarThickness(std::int32_t thickness) {
 }
 
 void Field::layOutScrollBars() {
+    measureLabels();
     const ScrollOutcome outcome = window::layOutScrollBars(
         ScrollRequest{outerWidth_, outerHeight_, thickness_, elements_.furthestEdges(),
                       layout_.horizontal.position, layout_.vertical.position});

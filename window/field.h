@@ -5,6 +5,7 @@
 #include "window/auto_scroll.h"
 #include "window/stacking_list.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,7 +43,8 @@ public:
     // The area that the client and the bars share, and the bars' thickness.
     void resize(std::int32_t outerWidth, std::int32_t outerHeight);
     void setScrollBarThickness(std::int32_t thickness);
-    // Shows, hides and clamps the bars for what is on the field now.
+    // Sizes the labels to their texts, then shows, hides and clamps the bars for what is
+    // on the field now. A tick can rewrite a text a thousand times; it is measured once here.
     void layOutScrollBars();
     // The player moved a bar: every element shifts by the distance scrolled.
     void scrollTo(ScrollAxis axis, std::int32_t position);
@@ -57,7 +59,10 @@ public:
     bool takeRepaintRequest();
 
 private:
+    void measureLabels();
+
     TextMeasure measure_;
+    std::array<bool, StackingList::labelCount> unmeasured_{};
     StackingList elements_;
     ScrollLayout layout_;
     std::int32_t outerWidth_ = 0;

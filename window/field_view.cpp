@@ -2,6 +2,7 @@
 
 #include "window/field_painter.h"
 
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -56,6 +57,13 @@ FieldCanvas::FieldCanvas(const Field& field, FieldViewListener& listener, QWidge
 }
 
 void FieldCanvas::paintEvent(QPaintEvent* /*event*/) {
+    QElapsedTimer clock;
+    clock.start();
+    paint();
+    lastPaintMilliseconds_ = clock.elapsed();
+}
+
+void FieldCanvas::paint() {
     QPainter painter(this);
     // Without targets there are no pixels to write, so the frame buffer can wait.
     if (field_.elements().targetCount() == 0) {

@@ -33,6 +33,9 @@ class FieldCanvas final : public QWidget {
 public:
     FieldCanvas(const Field& field, FieldViewListener& listener, QWidget* parent);
 
+    // How long the latest frame took to paint.
+    [[nodiscard]] qint64 lastPaintMilliseconds() const { return lastPaintMilliseconds_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -40,9 +43,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void paint();
+
     const Field& field_;
     FieldViewListener& listener_;
     QImage frame_;
+    qint64 lastPaintMilliseconds_ = 0;
 };
 
 // The main window's central widget: the canvas and the two automatic scroll bars.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <ranges>
 
 namespace window {
 
@@ -42,6 +41,12 @@ TargetId StackingList::addTarget(const TTarget& target) {
     const std::uint32_t serial = nextSerial_++;
     slots_.push_back(Slot{target, serial << 1U | 1U});
     ++live_;
+    if (targetEdges_) {
+        targetEdges_->right =
+            std::max(targetEdges_->right, std::int64_t{target.left} + TTarget::width);
+        targetEdges_->bottom =
+            std::max(targetEdges_->bottom, std::int64_t{target.top} + TTarget::height);
+    }
     return serial;
 }
 
@@ -91,6 +96,7 @@ bool StackingList::removeTarget(TargetId target) {
     }
     slot->tag &= ~1U;
     --live_;
+    targetEdges_.reset();
     // Holes are closed once they outnumber the targets in flight: amortised O(1).
     if (slots_.size() - live_ > live_) {
         sweep();
@@ -99,8 +105,10 @@ bool StackingList::removeTarget(TargetId target) {
 }
 
 void StackingList::visitTargetsNewestFirst(rules::FunctionRef<rules::Visit(TTarget&)> visitor) {
+    targetEdges_.reset();
     bool removedAny = false;
-    for (Slot& slot : std::views::reverse(slots_)) {
+    for (auto index = slots_.size(); index-- > 0;) {
+        Slot& slot = slots_[index];
         if (slot.alive() && visitor(slot.target) == rules::Visit::remove) {
             slot.tag &= ~1U;
             --live_;
@@ -121,7 +129,8 @@ void StackingList::sweep() {
 }
 
 Element StackingList::topmostAt(std::int32_t x, std::int32_t y) const {
-    for (const Slot& slot : std::views::reverse(slots_)) {
+    for (auto index = slots_.size(); index-- > 0;) {
+        const Slot& slot = slots_[index];
         if (slot.alive() && holds(slot.target, x, y)) {
             return Element{Element::Kind::target, ScoreLabel::hits, slot.serial()};
         }
@@ -153,19 +162,30 @@ bool StackingList::rectangleHolds(const Element& element, std::int32_t x, std::i
 }
 
 Edges StackingList::furthestEdges() const {
-    Edges edges{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
+    Edges edges = targetEdges();
     for (const LabelElement& label : labels_) {
         edges.right = std::max(edges.right, std::int64_t{label.left} + label.width);
         edges.bottom = std::max(edges.bottom, std::int64_t{label.top} + label.height);
     }
-    for (const Slot& slot : slots_) {
-        // Holes still hold the place they had, so they are skipped.
-        if (slot.alive()) {
-            edges.right = std::max(edges.right, std::int64_t{slot.target.left} + TTarget::width);
-            edges.bottom = std::max(edges.bottom, std::int64_t{slot.target.top} + TTarget::height);
-        }
-    }
     return edges;
+}
+
+Edges StackingList::targetEdges() const {
+    if (!targetEdges_) {
+        Edges edges{std::numeric_limits<std::int64_t>::min(),
+                    std::numeric_limits<std::int64_t>::min()};
+        for (const Slot& slot : slots_) {
+            // Holes still hold the place they had, so they are skipped.
+            if (slot.alive()) {
+                edges.right =
+                    std::max(edges.right, std::int64_t{slot.target.left} + TTarget::width);
+                edges.bottom =
+                    std::max(edges.bottom, std::int64_t{slot.target.top} + TTarget::height);
+            }
+        }
+        targetEdges_ = edges;
+    }
+    return *targetEdges_;
 }
 
 void StackingList::shift(std::int32_t dx, std::int32_t dy) {
@@ -177,6 +197,8 @@ void StackingList::shift(std::int32_t dx, std::int32_t dy) {
         slot.target.left = rules::wrappingAdd(slot.target.left, dx);
         slot.target.top = rules::wrappingAdd(slot.target.top, dy);
     }
+    // A shift can wrap a place round, so the edges are measured afresh.
+    targetEdges_.reset();
 }
 
 } // namespace window

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,11 @@ private:
     [[nodiscard]] const Slot* findSlot(TargetId target) const;
     void sweep();
     void renumber();
+
+    // The targets' furthest edges, kept while only additions and shifts change them, so
+    // that a volley does not cost a pass over every target.
+    [[nodiscard]] Edges targetEdges() const;
+    mutable std::optional<Edges> targetEdges_;
 
     std::array<LabelElement, labelCount> labels_{};
     std::vector<Slot> slots_;

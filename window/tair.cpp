@@ -2,6 +2,7 @@
 
 #include "window/form_description.h"
 #include "window/resolution.h"
+#include "window/x11_frame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <exception>
 #include <new>
+#include <optional>
 
 namespace window {
 
@@ -57,8 +59,10 @@ Field::TextMeasure measureIn(const QFont& font) {
 // busy machine can keep the frame waiting for a good while.
 constexpr int framePollLimit = 400;
 constexpr int framePollMilliseconds = 25;
-// Enough for any window manager's way of placing; a player's own move is left alone after.
-constexpr int maxPlacementCorrections = 3;
+constexpr int settledPollsNeeded = 4;
+
+// A display refresh at 60 Hz.
+constexpr qint64 frameMilliseconds = 16;
 
 } // namespace
 
@@ -76,7 +80,8 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     , MainMenu1(menuBar())
     , new1(MainMenu1->addAction(qs(form::newCaption)))
     , pull1(MainMenu1->addAction(qs(form::pullCaption)))
-    , view_(new FieldView(field_, *this, this)) {
+    , view_(new FieldView(field_, *this, this))
+    , frameTimer_(new QTimer(this)) {
     air = this;
     setWindowTitle(qs(form::caption));
     resize(form::outerWidth, form::outerHeight);
@@ -91,6 +96,9 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
                           scaledLabelCoordinate(place.top, dotsPerInch_, textHeight),
                           std::string(place.caption));
     }
+
+    frameTimer_->setSingleShot(true);
+    connect(frameTimer_, &QTimer::timeout, this, &Tair::paintFrame);
 
     movetimer->setTimerType(Qt::PreciseTimer);
     movetimer->setInterval(form::tickInterval);
@@ -167,8 +175,30 @@ void Tair::showResult() {
     field_.layOutScrollBars();
     view_->showLayout(field_.scrollLayout());
     if (field_.takeRepaintRequest()) {
-        view_->canvas()->update();
+        requestFrame();
     }
+}
+
+void Tair::requestFrame() {
+    // At most one frame per display refresh, and painting takes at most half the time, so
+    // that a flood of input on a crowded field is never starved. A lone change is still
+    // painted at once.
+    if (frameTimer_->isActive()) {
+        return;
+    }
+    const qint64 interval =
+        std::max(frameMilliseconds, 2 * view_->canvas()->lastPaintMilliseconds());
+    const qint64 sinceLastFrame = lastFrame_.isValid() ? lastFrame_.elapsed() : interval;
+    if (sinceLastFrame >= interval) {
+        paintFrame();
+    } else {
+        frameTimer_->start(static_cast<int>(interval - sinceLastFrame));
+    }
+}
+
+void Tair::paintFrame() {
+    lastFrame_.start();
+    view_->canvas()->update();
 }
 
 void Tair::pointerPressed(const PointerEvent& event) {
@@ -198,7 +228,10 @@ void Tair::showEvent(QShowEvent* event) {
     auto* poll = new QTimer(this);
     poll->setInterval(framePollMilliseconds);
     connect(poll, &QTimer::timeout, this, [this, poll] {
-        if (fitFrameToOuterSize() || ++framePolls_ >= framePollLimit) {
+        settledPolls_ = fitFrameToOuterSize() ? settledPolls_ + 1 : 0;
+        // Some window managers apply a request late or not at all, so the fit must hold
+        // for a few polls in a row; after that the player's own moves are left alone.
+        if (settledPolls_ >= settledPollsNeeded || ++framePolls_ >= framePollLimit) {
             poll->deleteLater();
         }
     });
@@ -206,34 +239,35 @@ void Tair::showEvent(QShowEvent* event) {
 }
 
 bool Tair::fitFrameToOuterSize() {
-    const QRect frame = frameGeometry();
-    const QRect inner = geometry();
-    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
-                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
-    QRect wanted = inner;
-    if (fittedMargins_ != margins) {
-        fittedMargins_ = margins;
-        wanted.setSize(QSize(form::outerWidth, form::outerHeight).shrunkBy(margins));
+    QMargins margins;
+    QRect client;
+    // Where the X server can tell, its word on the frame is taken over Qt's, which can
+    // stay at "no frame" when the frame arrives while Qt is looking.
+    if (const std::optional<X11Frame> x11 = readX11Frame(*this)) {
+        margins = x11->extents;
+        client = x11->client;
+    } else {
+        const QRect frame = frameGeometry();
+        client = geometry();
+        margins = QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
     }
+    const QPoint frameCorner = client.topLeft() - QPoint(margins.left(), margins.top());
+    const QRect requested = geometry();
+    QRect wanted(requested.topLeft(), QSize(form::outerWidth, form::outerHeight).shrunkBy(margins));
     // Window managers differ in how they apply a requested position to the frame, so the
     // frame's actual corner is compared with the centred one and the error taken back.
-    bool placed = true;
     if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
         const QRect area = screen->geometry();
         const QPoint centred(area.x() + std::max(0, (area.width() - form::outerWidth) / 2),
                              area.y() + std::max(0, (area.height() - form::outerHeight) / 2));
-        if (frame.topLeft() != centred && placementCorrections_ < maxPlacementCorrections) {
-            wanted.translate(centred - frame.topLeft());
-            ++placementCorrections_;
-            placed = false;
-        }
+        wanted.translate(centred - frameCorner);
     }
-    if (wanted != inner) {
+    if (wanted != requested) {
         setGeometry(wanted);
         return false;
     }
-    // Settled once a frame has been seen and nothing was left to correct.
-    return placed && !margins.isNull();
+    return !margins.isNull();
 }
 
 } // namespace window

@@ -6,6 +6,7 @@
 #include "window/field_view.h"
 #include "window/pointer_router.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QMainWindow>
 
@@ -65,7 +66,9 @@ private:
     void handle(Handler&& handler) noexcept;
     void report(const QString& message) noexcept;
     void showResult();
-    // Returns true once the frame is known and the window sized and centred by it.
+    void requestFrame();
+    void paintFrame();
+    // Returns true when the frame is known and the window already has its size and place.
     bool fitFrameToOuterSize();
 
     std::unique_ptr<rules::RandomSource> random_;
@@ -78,8 +81,7 @@ private:
     bool reporting_ = false;
     bool fitted_ = false;
     int framePolls_ = 0;
-    QMargins fittedMargins_{-1, -1, -1, -1};
-    int placementCorrections_ = 0;
+    int settledPolls_ = 0;
 
     // Qt's parent ownership holds these; they are made in this order.
     QTimer* movetimer;
@@ -87,6 +89,8 @@ private:
     QAction* new1;
     QAction* pull1;
     FieldView* view_;
+    QTimer* frameTimer_;
+    QElapsedTimer lastFrame_;
 };
 
 // The one main window, from its creation to the end of the run.

@@ -10,7 +10,8 @@ set -euo pipefail
 E2E_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 readonly E2E_DIR
 readonly TITLE='Vellisk V2.3'
-readonly SCREEN_WIDTH=1280 SCREEN_HEIGHT=1024
+# A test may ask for a wider screen before it sources this file.
+readonly SCREEN_WIDTH=${E2E_SCREEN_WIDTH:-1280} SCREEN_HEIGHT=1024
 # The screen reader needs only the standard library; the system's own interpreter has it.
 readonly PYTHON=/usr/bin/python3
 
@@ -192,16 +193,27 @@ game_start() {
     note "window $WINDOW, client ${CLIENT_W}x${CLIENT_H}+${CLIENT_X}+${CLIENT_Y}, field from y $FIELD_Y"
 }
 
+# The window manager has caught up with its input: it used under a tenth of a core over
+# the last 0.3 seconds.
+window_manager_idle() {
+    local before after
+    before=$(awk '{print $14 + $15}' "/proc/$WM_PID/stat")
+    sleep 0.3
+    after=$(awk '{print $14 + $15}' "/proc/$WM_PID/stat")
+    ((after - before <= $(getconf CLK_TCK) * 3 / 100))
+}
+
 game_gone() {
     local state
     state=$(ps -o stat= -p "$GAME_PID") || return 0
     [[ $state == Z* ]]
 }
 
-# Waits for the game to end by itself and puts its exit code in $GAME_EXIT.
+# Waits up to $1 seconds (10 unless given) for the game to end by itself and puts its
+# exit code in $GAME_EXIT.
 GAME_EXIT=''
 wait_game_exit() {
-    wait_until 10 game_gone || fail "the game did not end"
+    wait_until "${1:-10}" game_gone || fail "the game did not end"
     GAME_EXIT=0
     wait "$GAME_PID" || GAME_EXIT=$?
     GAME_PID=''

@@ -86,6 +86,14 @@ shoot() {
     fail "no press hit a target in $((TRIES - 1)) tries"
 }
 
+widen_window() {
+    xdotool windowsize "$WINDOW" $((SCREEN_WIDTH - 10)) 480
+    GEOMETRY=''
+    wait_until 20 client_geometry_settled || fail "the window did not settle after widening"
+    wait_until 20 menu_painted || fail "no menu bar after widening"
+    ((CLIENT_W > 1000)) || fail "the window is only $CLIENT_W pixels wide"
+}
+
 # A hit by each button; a missed left press is a click on the empty field, and counts.
 check_hits() {
     local button colour previous targets=0 hits=0
@@ -130,6 +138,9 @@ check_field_colour "$start_colour"
 press_keys alt+n
 MISSES=0
 expect_counters "targets=0;hits=0;misses=0"
+# A field as wide as the screen keeps each volley in flight for six seconds or more, so
+# that a busy machine can still aim and read the counts before any target leaves.
+widen_window
 check_hits
 check_new
 echo PASS

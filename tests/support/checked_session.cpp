@@ -7,7 +7,6 @@
 #include <array>
 #include <limits>
 #include <optional>
-#include <ranges>
 #include <sstream>
 
 namespace window::checked {
@@ -225,7 +224,8 @@ public:
         game_.movetimerTimer();
         expectDraws({});
         std::vector<TargetId> dropped;
-        for (ModelTarget& target : std::views::reverse(targets_)) {
+        for (auto index = targets_.size(); index-- > 0;) {
+            ModelTarget& target = targets_[index];
             target.target.left = rules::wrappingAdd(target.target.left, rules::Game::stepPerTick);
             if (target.target.left > width) {
                 dropped.push_back(target.id);
@@ -395,8 +395,8 @@ private:
                  std::to_string(bounds.size()) + " draws");
             return false;
         }
-        const auto outOfRange =
-            std::ranges::find_if_not(random_.draws, [](const RecordingRandom::Draw& draw) {
+        const auto outOfRange = std::find_if_not(
+            random_.draws.begin(), random_.draws.end(), [](const RecordingRandom::Draw& draw) {
                 return draw.bound > 0 ? draw.value >= 0 && draw.value < draw.bound
                                       : draw.value == 0;
             });
@@ -419,13 +419,15 @@ private:
         if (held_ && (holder_.kind != Element::Kind::target || modelHolds(holder_.target))) {
             return holder_;
         }
-        for (const ModelTarget& target : std::views::reverse(targets_)) {
+        for (auto index = targets_.size(); index-- > 0;) {
+            const ModelTarget& target = targets_[index];
             if (rectangleHolds(target.target.left, target.target.top, TTarget::width,
                                TTarget::height, x, y)) {
                 return Element{Element::Kind::target, ScoreLabel::hits, target.id};
             }
         }
-        for (const ScoreLabel label : std::views::reverse(allLabels)) {
+        for (auto index = allLabels.size(); index-- > 0;) {
+            const ScoreLabel label = allLabels.at(index);
             const ModelLabel& place = labels_.at(labelIndex(label));
             const TextSize size = measure_(expectedText(label, score_));
             if (rectangleHolds(place.left, place.top, size.width, size.height, x, y)) {

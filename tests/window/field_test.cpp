@@ -103,6 +103,7 @@ TEST_F(FieldTest, LabelsSizeThemselvesToTheirTexts) {
     EXPECT_EQ(field.elements().label(ScoreLabel::targets).text, "targets = 0");
     EXPECT_EQ(field.elements().label(ScoreLabel::targets).width, 66);
     game.FormClick();
+    field.layOutScrollBars();
     EXPECT_EQ(field.elements().label(ScoreLabel::misses).width, 60);
 }
 
