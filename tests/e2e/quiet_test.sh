@@ -6,8 +6,10 @@ source "$(dirname "$0")/session.sh"
 readonly PROGRAM=$1
 
 session_start
+# LeakSanitizer cannot run under a tracer, so a sanitizer build leaves leaks to the other tests.
 cat >"$WORK/traced" <<TRACED
 #!/usr/bin/env bash
+export ASAN_OPTIONS="\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0"
 exec strace -f -qq -e trace=open,openat,openat2,creat,connect -o "$WORK/trace" "$PROGRAM"
 TRACED
 chmod +x "$WORK/traced"

@@ -60,8 +60,9 @@ protected:
 };
 
 TEST_F(FailureTest, ATickThatRunsOutOfMemoryIsReportedAndTheNextOneCatchesUp) {
-    // Six-digit counts no longer fit a short string, so dropping one allocates.
-    constexpr int volleys = 20'000;
+    // Six-digit counts no longer fit a short string, so the first drop, to 100,004,
+    // allocates in the rules themselves.
+    constexpr int volleys = 20'001;
     for (int volley = 0; volley < volleys; ++volley) {
         window->pullClick();
     }
@@ -69,7 +70,7 @@ TEST_F(FailureTest, ATickThatRunsOutOfMemoryIsReportedAndTheNextOneCatchesUp) {
     for (std::int32_t left = 0; left + 5 <= width; left += 5) {
         window->movetimerTimer();
     }
-    ASSERT_EQ(window->field().elements().targetCount(), 100'000U);
+    ASSERT_EQ(window->field().elements().targetCount(), 100'005U);
 
     failNextAllocation = true;
     window->movetimerTimer();
