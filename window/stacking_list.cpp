@@ -96,7 +96,12 @@ bool StackingList::removeTarget(TargetId target) {
     }
     slot->tag &= ~1U;
     --live_;
-    targetEdges_.reset();
+    // Only a target on the furthest edge can pull that edge back.
+    if (targetEdges_ &&
+        (std::int64_t{slot->target.left} + TTarget::width == targetEdges_->right ||
+         std::int64_t{slot->target.top} + TTarget::height == targetEdges_->bottom)) {
+        targetEdges_.reset();
+    }
     // Holes are closed once they outnumber the targets in flight: amortised O(1).
     if (slots_.size() - live_ > live_) {
         sweep();
