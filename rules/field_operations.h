@@ -2,6 +2,7 @@
 
 #include "rules/colour.h"
 #include "rules/function_ref.h"
+#include "rules/interface.h"
 #include "rules/target.h"
 
 #include <cstddef>
@@ -15,15 +16,8 @@ enum class ScoreLabel : std::uint8_t { hits, targets, misses };
 enum class Visit : std::uint8_t { keep, remove };
 
 // What the play rules need of the main window, and nothing more.
-class FieldOperations {
+class FieldOperations : public rules::Interface {
 public:
-    FieldOperations() = default;
-    FieldOperations(const FieldOperations&) = delete;
-    FieldOperations& operator=(const FieldOperations&) = delete;
-    FieldOperations(FieldOperations&&) = delete;
-    FieldOperations& operator=(FieldOperations&&) = delete;
-    virtual ~FieldOperations() = default;
-
     virtual void setLabelText(ScoreLabel label, std::string text) = 0;
 
     // The client area's current size; it changes with resizes and scroll bars.

@@ -1,19 +1,14 @@
 #pragma once
 
+#include "rules/interface.h"
+
 #include <cstdint>
 #include <random>
 
 namespace rules {
 
-class RandomSource {
+class RandomSource : public rules::Interface {
 public:
-    RandomSource() = default;
-    RandomSource(const RandomSource&) = delete;
-    RandomSource& operator=(const RandomSource&) = delete;
-    RandomSource(RandomSource&&) = delete;
-    RandomSource& operator=(RandomSource&&) = delete;
-    virtual ~RandomSource() = default;
-
     virtual void seedFromClock() = 0;
     // Uniform over 0 .. bound - 1; 0 for a bound of 0 or below. Every draw advances the source.
     virtual std::int32_t drawBelow(std::int32_t bound) = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/interface.h"
 #include "window/auto_scroll.h"
 #include "window/field.h"
 #include "window/pointer_router.h"
@@ -12,15 +13,8 @@ class QScrollBar;
 namespace window {
 
 // What the view reports; the main window turns each report into one guarded handler.
-class FieldViewListener {
+class FieldViewListener : public rules::Interface {
 public:
-    FieldViewListener() = default;
-    FieldViewListener(const FieldViewListener&) = delete;
-    FieldViewListener& operator=(const FieldViewListener&) = delete;
-    FieldViewListener(FieldViewListener&&) = delete;
-    FieldViewListener& operator=(FieldViewListener&&) = delete;
-    virtual ~FieldViewListener() = default;
-
     virtual void pointerPressed(const PointerEvent& event) = 0;
     virtual void pointerReleased(const PointerEvent& event) = 0;
     virtual void fieldResized(int width, int height) = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/interface.h"
 #include "rules/target.h"
 #include "window/stacking_list.h"
 
@@ -34,15 +35,8 @@ struct Shot {
     std::int32_t y = 0;
 };
 
-class ShotHandler {
+class ShotHandler : public rules::Interface {
 public:
-    ShotHandler() = default;
-    ShotHandler(const ShotHandler&) = delete;
-    ShotHandler& operator=(const ShotHandler&) = delete;
-    ShotHandler(ShotHandler&&) = delete;
-    ShotHandler& operator=(ShotHandler&&) = delete;
-    virtual ~ShotHandler() = default;
-
     virtual void vanilla(TargetId target, const Shot& shot) = 0;
     virtual void FormClick() = 0;
 };

@@ -43,7 +43,8 @@ std::optional<X11Frame> readX11Frame(const QWidget& window) {
     }
     xcb_connection_t* connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window.winId());
-    const xcb_atom_t atom = frameExtentsAtom(connection);
+    // One X connection serves the whole run, so its atom is asked for once.
+    static const xcb_atom_t atom = frameExtentsAtom(connection);
     if (atom == XCB_ATOM_NONE) {
         return std::nullopt;
     }
