@@ -21,8 +21,10 @@ void tick(benchmark::State& state) {
         filled.field.layOutScrollBars();
     }
     const auto targets = static_cast<double>(filled.field.elements().targetCount());
-    state.counters["ns_per_target"] = benchmark::Counter(
-        targets, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // An inverted rate is in seconds; scaling the count by 1e-9 reads it in nanoseconds.
+    state.counters["ns_per_target"] =
+        benchmark::Counter(targets * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
     state.counters["bytes_per_target"] =
         static_cast<double>(filled.field.elements().bytesHeldForTargets()) / targets;
 }

@@ -2,6 +2,7 @@
 #include "rules/random_source.h"
 #include "window/field_painter.h"
 #include "window/form_description.h"
+#include "window/frame_pacer.h"
 #include "window/tair.h"
 
 #include <QAction>
@@ -9,12 +10,14 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -22,19 +25,46 @@ namespace {
 constexpr int clientWidth = 680;
 constexpr int clientHeight = 420;
 
-// One whole frame through the game's own paint code.
-void paintFrame(benchmark::State& state) {
-    bench::FilledField filled(state.range(0), clientWidth, clientHeight);
-    QImage image(clientWidth, clientHeight, QImage::Format_RGB32);
+QFont labelFont() {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
+    return font;
+}
+
+// Paints `region` of the field, as the canvas does, into an image of the backing store's kind.
+void paintRegion(benchmark::State& state, const bench::FilledField& filled, const QRegion& region) {
+    QImage image(clientWidth, clientHeight, QImage::Format_RGB32);
+    const QFont font = labelFont();
     const QPalette palette = QApplication::palette();
     for (auto _ : state) {
-        window::paintField(image, filled.field, font, palette);
+        QPainter painter(&image);
+        window::paintField(painter, region, filled.field, font, palette);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(paintFrame)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// One whole frame through the game's own paint code.
+void paintFrame(benchmark::State& state) {
+    const bench::FilledField filled(state.range(0), clientWidth, clientHeight);
+    paintRegion(state, filled, QRegion(0, 0, clientWidth, clientHeight));
+}
+BENCHMARK(paintFrame)->Arg(5)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+// The frame after a tick with one volley in flight: only what the tick changed.
+void paintVolleyTick(benchmark::State& state) {
+    bench::FilledField filled(rules::Game::targetsPerVolley, clientWidth, clientHeight);
+    filled.field.takeDirtyArea();
+    filled.game.movetimerTimer();
+    filled.field.layOutScrollBars();
+    const QRegion region =
+        window::regionOf(filled.field.takeDirtyArea(), QRect(0, 0, clientWidth, clientHeight));
+    state.counters["pixels"] = static_cast<double>(
+        std::accumulate(region.begin(), region.end(), 0, [](int sum, const QRect& rect) {
+            return sum + rect.width() * rect.height();
+        }));
+    paintRegion(state, filled, region);
+}
+BENCHMARK(paintVolleyTick)->Unit(benchmark::kMicrosecond);
 
 // The floor: the background and the same rectangles written straight into the pixels,
 // with no text, no clipping logic and no per-target calls.
@@ -64,7 +94,7 @@ void paintFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(paintFloor)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(paintFloor)->Arg(5)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 // The game's tick with its layout, beside the peer a direct port would be: a widget per
 // target, each moved on every tick.

@@ -1,14 +1,31 @@
 #include "window/field.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace window {
 
+void Field::markDirty(const LabelElement& label) {
+    dirty_.add(label.left, label.top, label.width, label.height, layout_.clientWidth,
+               layout_.clientHeight);
+}
+
+void Field::markDirty(const TTarget& target) {
+    dirty_.add(target.left, target.top, TTarget::width, TTarget::height, layout_.clientWidth,
+               layout_.clientHeight);
+}
+
 void Field::setLabelText(ScoreLabel label, std::string text) {
-    elements_.label(label).text = std::move(text);
+    LabelElement& element = elements_.label(label);
+    // "pull" rewrites the hits text unchanged; that shows nothing new.
+    if (element.text == text) {
+        return;
+    }
+    markDirty(element);
+    element.text = std::move(text);
     unmeasured_.at(static_cast<std::size_t>(label)) = true;
-    repaint_ = true;
+    layoutStale_ = true;
 }
 
 void Field::measureLabels() {
@@ -19,6 +36,7 @@ void Field::measureLabels() {
             const TextSize size = measure_(element.text);
             element.width = size.width;
             element.height = size.height;
+            markDirty(element);
             unmeasured = false;
         }
     }
@@ -28,56 +46,93 @@ void Field::placeLabel(ScoreLabel label, std::int32_t left, std::int32_t top, st
     LabelElement& element = elements_.label(label);
     element.left = left;
     element.top = top;
-    setLabelText(label, std::move(text));
+    element.text = std::move(text);
+    unmeasured_.at(static_cast<std::size_t>(label)) = true;
+    dirty_.addWholeField();
+    layoutStale_ = true;
 }
 
 TargetId Field::addTarget(const TTarget& target) {
-    repaint_ = true;
-    return elements_.addTarget(target);
+    const TargetId id = elements_.addTarget(target);
+    markDirty(target);
+    layoutStale_ = true;
+    return id;
 }
 
 void Field::removeTarget(TargetId target) {
-    if (elements_.removeTarget(target)) {
-        repaint_ = true;
+    const TTarget* found = elements_.findTarget(target);
+    if (found == nullptr) {
+        return;
     }
+    markDirty(*found);
+    elements_.removeTarget(target);
+    layoutStale_ = true;
 }
 
 void Field::visitTargetsNewestFirst(rules::FunctionRef<rules::Visit(TTarget&)> visitor) {
     if (elements_.targetCount() == 0) {
         return;
     }
-    elements_.visitTargetsNewestFirst(visitor);
-    repaint_ = true;
+    layoutStale_ = true;
+    if (dirty_.wholeField()) {
+        elements_.visitTargetsNewestFirst(visitor);
+        return;
+    }
+    // A target repaints the area it left and the area it now covers; both are one strip
+    // when it moved less than its width.
+    elements_.visitTargetsNewestFirst([this, &visitor](TTarget& target) {
+        const std::int64_t before = target.left;
+        const rules::Visit visit = visitor(target);
+        const std::int64_t after = target.left;
+        if (std::abs(after - before) < TTarget::width) {
+            dirty_.add(std::min(before, after), target.top,
+                       std::abs(after - before) + TTarget::width, TTarget::height,
+                       layout_.clientWidth, layout_.clientHeight);
+        } else {
+            dirty_.add(before, target.top, TTarget::width, TTarget::height, layout_.clientWidth,
+                       layout_.clientHeight);
+            markDirty(target);
+        }
+        return visit;
+    });
 }
 
 void Field::setBackground(rules::Colour colour) {
     background_ = colour;
-    repaint_ = true;
+    dirty_.addWholeField();
 }
 
 void Field::resize(std::int32_t outerWidth, std::int32_t outerHeight) {
     outerWidth_ = std::max(outerWidth, 0);
     outerHeight_ = std::max(outerHeight, 0);
-    repaint_ = true;
+    dirty_.addWholeField();
+    layoutStale_ = true;
 }
 
 void Field::setScrollBarThickness(std::int32_t thickness) {
     thickness_ = std::max(thickness, 0);
+    layoutStale_ = true;
 }
 
-void Field::layOutScrollBars() {
+bool Field::layOutScrollBars() {
+    if (!std::exchange(layoutStale_, false)) {
+        return false;
+    }
     measureLabels();
     const ScrollOutcome outcome = window::layOutScrollBars(
         ScrollRequest{outerWidth_, outerHeight_, thickness_, elements_.furthestEdges(),
                       layout_.horizontal.position, layout_.vertical.position});
     if (outcome.shiftX != 0 || outcome.shiftY != 0) {
         elements_.shift(outcome.shiftX, outcome.shiftY);
-        repaint_ = true;
+        dirty_.addWholeField();
     }
-    if (outcome.layout != layout_) {
-        layout_ = outcome.layout;
-        repaint_ = true;
+    // A bar's range changes as targets fly; only a new client size repaints the field.
+    if (outcome.layout.clientWidth != layout_.clientWidth ||
+        outcome.layout.clientHeight != layout_.clientHeight) {
+        dirty_.addWholeField();
     }
+    layout_ = outcome.layout;
+    return true;
 }
 
 void Field::scrollTo(ScrollAxis axis, std::int32_t position) {
@@ -94,11 +149,18 @@ void Field::scrollTo(ScrollAxis axis, std::int32_t position) {
     } else {
         elements_.shift(0, distance);
     }
-    repaint_ = true;
+    dirty_.addWholeField();
+    layoutStale_ = true;
 }
 
-bool Field::takeRepaintRequest() {
-    return std::exchange(repaint_, false);
+DirtyArea Field::takeDirtyArea() {
+    DirtyArea taken = std::exchange(dirty_, DirtyArea{});
+    // Past half the field, one whole paint is cheaper than many small ones.
+    if (!taken.wholeField() &&
+        2 * taken.area() > std::int64_t{layout_.clientWidth} * layout_.clientHeight) {
+        taken.addWholeField();
+    }
+    return taken;
 }
 
 } // namespace window

@@ -3,6 +3,7 @@
 #include "rules/colour.h"
 #include "rules/field_operations.h"
 #include "window/auto_scroll.h"
+#include "window/dirty_area.h"
 #include "window/stacking_list.h"
 
 #include <array>
@@ -27,7 +28,9 @@ public:
     using TextMeasure = std::function<TextSize(std::string_view)>;
 
     explicit Field(TextMeasure measure)
-        : measure_(std::move(measure)) {}
+        : measure_(std::move(measure)) {
+        dirty_.addWholeField();
+    }
 
     void setLabelText(ScoreLabel label, std::string text) override;
     [[nodiscard]] std::int32_t fieldWidth() const override { return layout_.clientWidth; }
@@ -45,7 +48,8 @@ public:
     void setScrollBarThickness(std::int32_t thickness);
     // Sizes the labels to their texts, then shows, hides and clamps the bars for what is
     // on the field now. A tick can rewrite a text a thousand times; it is measured once here.
-    void layOutScrollBars();
+    // Returns false, having done nothing, when nothing changed since the last layout.
+    bool layOutScrollBars();
     // The player moved a bar: every element shifts by the distance scrolled.
     void scrollTo(ScrollAxis axis, std::int32_t position);
 
@@ -55,11 +59,13 @@ public:
     [[nodiscard]] std::int32_t outerWidth() const { return outerWidth_; }
     [[nodiscard]] std::int32_t outerHeight() const { return outerHeight_; }
 
-    // True once after anything visible changed.
-    bool takeRepaintRequest();
+    // What changed on screen since the last call, which the next frame must repaint.
+    DirtyArea takeDirtyArea();
 
 private:
     void measureLabels();
+    void markDirty(const LabelElement& label);
+    void markDirty(const TTarget& target);
 
     TextMeasure measure_;
     std::array<bool, StackingList::labelCount> unmeasured_{};
@@ -69,7 +75,8 @@ private:
     std::int32_t outerHeight_ = 0;
     std::int32_t thickness_ = 0;
     rules::Colour background_ = rules::clBtnFace;
-    bool repaint_ = true;
+    DirtyArea dirty_;
+    bool layoutStale_ = true;
 };
 
 } // namespace window

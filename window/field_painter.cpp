@@ -1,9 +1,13 @@
 #include "window/field_painter.h"
 
-#include <QPainter>
+#include <QImage>
+#include <QPaintEngine>
+#include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace window {
 
@@ -11,22 +15,64 @@ namespace {
 
 constexpr QRgb outline = 0xFF000000U;
 
+// The pixels of a 32-bit image and where the field's origin lies in it.
 struct Pixels {
     QRgb* bits;
     std::int64_t stride;
-    std::int32_t width;
-    std::int32_t height;
+    QRect bounds;
+    QPoint origin;
 };
 
-void paintTarget(const Pixels& pixels, const TTarget& target, QRgb fill) {
-    const std::int64_t left = target.left;
-    const std::int64_t top = target.top;
+std::optional<Pixels> directPixels(QPainter& painter) {
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine == nullptr ? nullptr : engine->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return std::nullopt;
+    }
+    auto* image =
+        static_cast<QImage*>(device); // NOLINT(cppcoreguidelines-pro-type-static-cast-downcast)
+    const QImage::Format format = image->format();
+    // Opaque pixels read the same in all three formats.
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied) {
+        return std::nullopt;
+    }
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate) {
+        return std::nullopt;
+    }
+    return Pixels{reinterpret_cast<QRgb*>(
+                      image->bits()), // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+                  image->bytesPerLine() / static_cast<std::int64_t>(sizeof(QRgb)), image->rect(),
+                  QPoint(static_cast<int>(std::lround(transform.dx())),
+                         static_cast<int>(std::lround(transform.dy())))};
+}
+
+QRgb fillOf(const TTarget& target) {
+    return qRgb(target.colour.red(), target.colour.green(), target.colour.blue());
+}
+
+// The common case, a target wholly inside the clip, with the widths known to the compiler.
+void writeWholeTarget(const Pixels& pixels, std::int64_t left, std::int64_t top, QRgb fill) {
+    QRgb* row = pixels.bits + top * pixels.stride + left;
+    std::fill_n(row, TTarget::width, outline);
+    for (int y = 1; y < TTarget::height - 1; ++y) {
+        QRgb* inner = row + y * pixels.stride;
+        inner[0] = outline;
+        std::fill_n(inner + 1, TTarget::width - 2, fill);
+        inner[TTarget::width - 1] = outline;
+    }
+    std::fill_n(row + (TTarget::height - 1) * pixels.stride, TTarget::width, outline);
+}
+
+void writeClippedTarget(const Pixels& pixels, const QRect& clip, std::int64_t left,
+                        std::int64_t top, QRgb fill) {
     const std::int64_t right = left + TTarget::width;
     const std::int64_t bottom = top + TTarget::height;
-    const std::int64_t x0 = std::max<std::int64_t>(left, 0);
-    const std::int64_t x1 = std::min<std::int64_t>(right, pixels.width);
-    const std::int64_t y0 = std::max<std::int64_t>(top, 0);
-    const std::int64_t y1 = std::min<std::int64_t>(bottom, pixels.height);
+    const std::int64_t x0 = std::max<std::int64_t>(left, clip.left());
+    const std::int64_t x1 = std::min<std::int64_t>(right, std::int64_t{clip.right()} + 1);
+    const std::int64_t y0 = std::max<std::int64_t>(top, clip.top());
+    const std::int64_t y1 = std::min<std::int64_t>(bottom, std::int64_t{clip.bottom()} + 1);
     if (x0 >= x1 || y0 >= y1) {
         return;
     }
@@ -45,6 +91,45 @@ void paintTarget(const Pixels& pixels, const TTarget& target, QRgb fill) {
     }
 }
 
+void writeTargets(const Pixels& pixels, const QRegion& region, const Field& field) {
+    // The clip in the image's own coordinates.
+    const QRegion clip = region.translated(pixels.origin) & pixels.bounds;
+    const QRect bounds = clip.boundingRect();
+    const std::int64_t boundsRight = std::int64_t{bounds.right()} + 1;
+    const std::int64_t boundsBottom = std::int64_t{bounds.bottom()} + 1;
+    field.elements().forEachTargetOldestFirst([&](const TTarget& target) {
+        const std::int64_t left = std::int64_t{target.left} + pixels.origin.x();
+        const std::int64_t top = std::int64_t{target.top} + pixels.origin.y();
+        if (left >= boundsRight || top >= boundsBottom || left + TTarget::width <= bounds.left() ||
+            top + TTarget::height <= bounds.top()) {
+            return;
+        }
+        for (const QRect& rect : clip) {
+            if (left >= rect.left() && top >= rect.top() &&
+                left + TTarget::width <= std::int64_t{rect.right()} + 1 &&
+                top + TTarget::height <= std::int64_t{rect.bottom()} + 1) {
+                writeWholeTarget(pixels, left, top, fillOf(target));
+            } else {
+                writeClippedTarget(pixels, rect, left, top, fillOf(target));
+            }
+        }
+    });
+}
+
+// For any other device: the same rectangles through the painter, clipped by it.
+void paintTargetsThroughPainter(QPainter& painter, const QRegion& region, const Field& field) {
+    const QRect bounds = region.boundingRect();
+    painter.setClipRegion(region);
+    field.elements().forEachTargetOldestFirst([&](const TTarget& target) {
+        const QRect box(target.left, target.top, TTarget::width, TTarget::height);
+        if (box.intersects(bounds)) {
+            painter.fillRect(box, QColor::fromRgb(outline));
+            painter.fillRect(box.adjusted(1, 1, -1, -1), QColor::fromRgb(fillOf(target)));
+        }
+    });
+    painter.setClipping(false);
+}
+
 } // namespace
 
 QRgb resolveColour(rules::Colour colour, const QPalette& palette) {
@@ -60,40 +145,33 @@ QRgb resolveColour(rules::Colour colour, const QPalette& palette) {
     return outline;
 }
 
-void paintBackgroundAndLabels(QPainter& painter, const QRect& area, const Field& field,
-                              const QFont& font, const QPalette& palette) {
+void paintField(QPainter& painter, const QRegion& region, const Field& field, const QFont& font,
+                const QPalette& palette) {
     const QColor background = QColor::fromRgb(resolveColour(field.background(), palette));
-    painter.fillRect(area, background);
+    for (const QRect& rect : region) {
+        painter.fillRect(rect, background);
+    }
+    const QRect bounds = region.boundingRect();
+    painter.setClipRegion(region);
     painter.setFont(font);
     painter.setPen(QColor::fromRgb(resolveColour(rules::clWindowText, palette)));
     for (const ScoreLabel which : {ScoreLabel::hits, ScoreLabel::targets, ScoreLabel::misses}) {
         const LabelElement& label = field.elements().label(which);
         const QRect box(label.left, label.top, label.width, label.height);
+        if (!box.intersects(bounds)) {
+            continue;
+        }
         // Labels are opaque: their box takes the field's colour before the text.
         painter.fillRect(box, background);
         painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                          QString::fromStdString(label.text));
     }
-}
-
-void paintTargets(QImage& image, const Field& field) {
-    const Pixels pixels{
-        reinterpret_cast<QRgb*>( // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
-            image.bits()),
-        image.bytesPerLine() / static_cast<std::int64_t>(sizeof(QRgb)), image.width(),
-        image.height()};
-    field.elements().forEachTargetOldestFirst([&pixels](const TTarget& target) {
-        paintTarget(pixels, target,
-                    qRgb(target.colour.red(), target.colour.green(), target.colour.blue()));
-    });
-}
-
-void paintField(QImage& image, const Field& field, const QFont& font, const QPalette& palette) {
-    {
-        QPainter painter(&image);
-        paintBackgroundAndLabels(painter, image.rect(), field, font, palette);
+    painter.setClipping(false);
+    if (const std::optional<Pixels> pixels = directPixels(painter)) {
+        writeTargets(*pixels, region, field);
+    } else {
+        paintTargetsThroughPainter(painter, region, field);
     }
-    paintTargets(image, field);
 }
 
 } // namespace window

@@ -4,25 +4,21 @@
 #include "window/field.h"
 
 #include <QFont>
-#include <QImage>
 #include <QPainter>
 #include <QPalette>
-#include <QRect>
+#include <QRegion>
 
 namespace window {
 
 // The desktop's colours behind the named ones.
 QRgb resolveColour(rules::Colour colour, const QPalette& palette);
 
-// The field's colour over `area`, then the labels, opaque, in the window-text colour.
-void paintBackgroundAndLabels(QPainter& painter, const QRect& area, const Field& field,
-                              const QFont& font, const QPalette& palette);
-
-// The targets in launch order, each a black outline around its fill, written straight into
-// the pixels, which keeps a frame of 100,000 of them cheap. `image` must be Format_RGB32.
-void paintTargets(QImage& image, const Field& field);
-
-// One whole frame: the background, the labels, then the targets.
-void paintField(QImage& image, const Field& field, const QFont& font, const QPalette& palette);
+// Paints the part of the field inside `region`, in stacking order: the field's colour, the
+// labels, opaque, in the window-text colour, then the targets oldest first, each a black
+// outline around its fill. Where the painter's device is a 32-bit image, as a raster
+// backing store is, the targets are written straight into its pixels, which keeps a frame
+// of 100,000 of them cheap.
+void paintField(QPainter& painter, const QRegion& region, const Field& field, const QFont& font,
+                const QPalette& palette);
 
 } // namespace window

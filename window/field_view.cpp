@@ -1,9 +1,11 @@
 #include "window/field_view.h"
 
 #include "window/field_painter.h"
+#include "window/field_scroll_bar.h"
 
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -52,29 +54,16 @@ FieldCanvas::FieldCanvas(const Field& field, FieldViewListener& listener, QWidge
     : QWidget(parent)
     , field_(field)
     , listener_(listener) {
-    // Every pixel is painted each frame, so Qt need not clear anything first.
+    // Every pixel of the region asked for is painted, so Qt need not clear anything first.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void FieldCanvas::paintEvent(QPaintEvent* /*event*/) {
+void FieldCanvas::paintEvent(QPaintEvent* event) {
     QElapsedTimer clock;
     clock.start();
-    paint();
-    lastPaintMilliseconds_ = clock.elapsed();
-}
-
-void FieldCanvas::paint() {
     QPainter painter(this);
-    // Without targets there are no pixels to write, so the frame buffer can wait.
-    if (field_.elements().targetCount() == 0) {
-        paintBackgroundAndLabels(painter, rect(), field_, font(), palette());
-        return;
-    }
-    if (frame_.size() != size()) {
-        frame_ = QImage(size(), QImage::Format_RGB32);
-    }
-    paintField(frame_, field_, font(), palette());
-    painter.drawImage(0, 0, frame_);
+    paintField(painter, event->region() & rect(), field_, font(), palette());
+    lastPaintMilliseconds_ = clock.elapsed();
 }
 
 void FieldCanvas::mousePressEvent(QMouseEvent* event) {
@@ -99,7 +88,7 @@ FieldView::FieldView(const Field& field, FieldViewListener& listener, QWidget* p
 
 QScrollBar* FieldView::makeBar(ScrollAxis axis) {
     auto* bar =
-        new QScrollBar(axis == ScrollAxis::horizontal ? Qt::Horizontal : Qt::Vertical, this);
+        new FieldScrollBar(axis == ScrollAxis::horizontal ? Qt::Horizontal : Qt::Vertical, this);
     // Only the player's own moves arrive here: showLayout() blocks the bars' signals.
     connect(bar, &QScrollBar::valueChanged, this,
             [this, axis](int value) { listener_.scrolled(axis, value); });

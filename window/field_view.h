@@ -5,7 +5,6 @@
 #include "window/field.h"
 #include "window/pointer_router.h"
 
-#include <QImage>
 #include <QWidget>
 
 class QScrollBar;
@@ -37,11 +36,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void paint();
-
     const Field& field_;
     FieldViewListener& listener_;
-    QImage frame_;
     qint64 lastPaintMilliseconds_ = 0;
 };
 

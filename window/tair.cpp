@@ -62,9 +62,6 @@ constexpr int framePollLimit = 400;
 constexpr int framePollMilliseconds = 25;
 constexpr int settledPollsNeeded = 4;
 
-// A display refresh at 60 Hz.
-constexpr qint64 frameMilliseconds = 16;
-
 } // namespace
 
 Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
@@ -82,7 +79,7 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     , new1(MainMenu1->addAction(qs(form::newCaption)))
     , pull1(MainMenu1->addAction(qs(form::pullCaption)))
     , view_(new FieldView(field_, *this, this))
-    , frameTimer_(new QTimer(this)) {
+    , pacer_(*view_->canvas()) {
     air = this;
     setWindowTitle(qs(form::caption));
     resize(form::outerWidth, form::outerHeight);
@@ -97,9 +94,6 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
                           scaledLabelCoordinate(place.top, dotsPerInch_, textHeight),
                           std::string(place.caption));
     }
-
-    frameTimer_->setSingleShot(true);
-    connect(frameTimer_, &QTimer::timeout, this, &Tair::paintFrame);
 
     movetimer->setTimerType(Qt::PreciseTimer);
     movetimer->setInterval(form::tickInterval);
@@ -173,33 +167,10 @@ void Tair::report(const QString& message) noexcept {
 }
 
 void Tair::showResult() {
-    field_.layOutScrollBars();
-    view_->showLayout(field_.scrollLayout());
-    if (field_.takeRepaintRequest()) {
-        requestFrame();
+    if (field_.layOutScrollBars()) {
+        view_->showLayout(field_.scrollLayout());
     }
-}
-
-void Tair::requestFrame() {
-    // At most one frame per display refresh, and painting takes at most half the time, so
-    // that a flood of input on a crowded field is never starved. A lone change is still
-    // painted at once.
-    if (frameTimer_->isActive()) {
-        return;
-    }
-    const qint64 interval =
-        std::max(frameMilliseconds, 2 * view_->canvas()->lastPaintMilliseconds());
-    const qint64 sinceLastFrame = lastFrame_.isValid() ? lastFrame_.elapsed() : interval;
-    if (sinceLastFrame >= interval) {
-        paintFrame();
-    } else {
-        frameTimer_->start(static_cast<int>(interval - sinceLastFrame));
-    }
-}
-
-void Tair::paintFrame() {
-    lastFrame_.start();
-    view_->canvas()->update();
+    pacer_.request(field_.takeDirtyArea());
 }
 
 void Tair::pointerPressed(const PointerEvent& event) {

@@ -4,9 +4,9 @@
 #include "rules/random_source.h"
 #include "window/field.h"
 #include "window/field_view.h"
+#include "window/frame_pacer.h"
 #include "window/pointer_router.h"
 
-#include <QElapsedTimer>
 #include <QFont>
 #include <QMainWindow>
 
@@ -66,8 +66,6 @@ private:
     void handle(Handler&& handler) noexcept;
     void report(const QString& message) noexcept;
     void showResult();
-    void requestFrame();
-    void paintFrame();
     // Returns true when the frame is known and the window already has its size and place.
     bool fitFrameToOuterSize();
 
@@ -89,8 +87,7 @@ private:
     QAction* new1;
     QAction* pull1;
     FieldView* view_;
-    QTimer* frameTimer_;
-    QElapsedTimer lastFrame_;
+    FramePacer pacer_;
 };
 
 // The one main window, from its creation to the end of the run.

@@ -107,14 +107,69 @@ TEST_F(FieldTest, LabelsSizeThemselvesToTheirTexts) {
     EXPECT_EQ(field.elements().label(ScoreLabel::misses).width, 60);
 }
 
-TEST_F(FieldTest, RepaintIsAskedOnlyWhenSomethingChanged) {
-    field.takeRepaintRequest();
+std::vector<PixelRect> rectanglesOf(const DirtyArea& dirty) {
+    return {dirty.rectangles().begin(), dirty.rectangles().end()};
+}
+
+TEST_F(FieldTest, QuietTicksAndUnchangedTextsAskForNoFrame) {
+    field.takeDirtyArea();
     tick();
-    EXPECT_FALSE(field.takeRepaintRequest());
-    launchAt(10, 10);
-    EXPECT_TRUE(field.takeRepaintRequest());
+    field.setLabelText(ScoreLabel::hits, "hits = 0");
+    EXPECT_FALSE(field.layOutScrollBars());
+    EXPECT_TRUE(field.takeDirtyArea().empty());
+}
+
+TEST_F(FieldTest, AMovedTargetRepaintsTheStripFromWhereItWasToWhereItIs) {
+    launchAt(100, 50);
+    field.takeDirtyArea();
     tick();
-    EXPECT_TRUE(field.takeRepaintRequest());
+    const DirtyArea dirty = field.takeDirtyArea();
+    EXPECT_FALSE(dirty.wholeField());
+    EXPECT_THAT(rectanglesOf(dirty), ::testing::Each(PixelRect{100, 50, 25, 10}));
+    EXPECT_EQ(dirty.rectangles().size(), 5U);
+}
+
+TEST_F(FieldTest, ANewTextRepaintsTheOldAndTheNewRectangleOfItsLabel) {
+    for (int miss = 0; miss < 9; ++miss) {
+        game.FormClick();
+    }
+    field.layOutScrollBars();
+    field.takeDirtyArea();
+    game.FormClick();
+    field.layOutScrollBars();
+    EXPECT_THAT(rectanglesOf(field.takeDirtyArea()),
+                ElementsAre(PixelRect{8, 40, 60, 13}, PixelRect{8, 40, 66, 13}));
+}
+
+TEST_F(FieldTest, TargetsOutsideTheVisibleFieldRepaintNothing) {
+    launchAt(100, 500);
+    field.takeDirtyArea();
+    tick();
+    EXPECT_TRUE(field.takeDirtyArea().empty());
+}
+
+TEST_F(FieldTest, ARecolourAndAScrollRepaintTheWholeField) {
+    launchAt(100, 50);
+    field.takeDirtyArea();
+    random.script.insert(random.script.end(), {1, 2, 3});
+    game.vanilla(field.elements().topmostAt(100, 50).target);
+    field.layOutScrollBars();
+    EXPECT_TRUE(field.takeDirtyArea().wholeField());
+
+    launchAt(100, 500);
+    field.takeDirtyArea();
+    field.scrollTo(ScrollAxis::vertical, 20);
+    field.layOutScrollBars();
+    EXPECT_TRUE(field.takeDirtyArea().wholeField());
+}
+
+TEST_F(FieldTest, ManySmallChangesBecomeOneWholeFrame) {
+    for (std::int32_t volley = 0; volley < 13; ++volley) {
+        launchAt(10 * volley, 100 + 12 * volley);
+    }
+    field.takeDirtyArea();
+    tick();
+    EXPECT_TRUE(field.takeDirtyArea().wholeField());
 }
 
 } // namespace

@@ -1,0 +1,134 @@
+#include "rules/game.h"
+#include "tests/rules/fakes.h"
+#include "tests/window/test_field.h"
+#include "window/field.h"
+#include "window/field_painter.h"
+#include "window/frame_pacer.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace window {
+namespace {
+
+constexpr int width = 680;
+constexpr int height = 420;
+
+// The rules on a field painted into images: one repainted only where the field says it
+// changed, as the window does, and one repainted whole every time.
+class FieldPainterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::placeDesignLabels(field);
+        field.setScrollBarThickness(16);
+        field.resize(width, height);
+        game.FormCreate();
+        field.layOutScrollBars();
+        font.setPixelSize(11);
+        // Antialiased text blends a shade apart in different formats; the frames should not.
+        font.setStyleStrategy(QFont::NoAntialias);
+        incremental.fill(0xFFFF00FFU);
+        repaint(incremental, regionOf(field.takeDirtyArea(), QRect(0, 0, width, height)));
+    }
+
+    void repaint(QImage& image, const QRegion& region) const {
+        QPainter painter(&image);
+        paintField(painter, region, field, font, QApplication::palette());
+    }
+    [[nodiscard]] QImage whole(QImage::Format format) const {
+        QImage image(width, height, format);
+        repaint(image, QRegion(0, 0, width, height));
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+    void launch(std::vector<std::pair<std::int32_t, std::int32_t>> places) {
+        for (const auto& [left, top] : places) {
+            random.script.insert(random.script.end(), {40, 120, 200, left, top - 1});
+        }
+        game.pullClick();
+    }
+
+    Field field{testing::fixedWidthText()};
+    rules::testing::ScriptedRandom random;
+    rules::Game game{field, random};
+    QFont font{QStringLiteral("DejaVu Sans")};
+    QImage incremental{width, height, QImage::Format_RGB32};
+};
+
+struct Step {
+    std::string name;
+    std::function<void()> apply;
+};
+
+// Painting only what changed onto the previous frame must leave exactly the frame that a
+// whole repaint gives: no trail of a moved or removed target, no stale text.
+TEST_F(FieldPainterTest, RepaintingWhatChangedLeavesTheWholeFrame) {
+    const std::vector<Step> steps{
+        {"a volley, one target over the texts",
+         [this] {
+             launch({{10, 10}, {200, 100}, {205, 104}, {400, 300}, {600, 200}});
+         }},
+        {"a tick", [this] { game.movetimerTimer(); }},
+        {"another tick", [this] { game.movetimerTimer(); }},
+        {"a miss that widens its text",
+         [this] {
+             for (int i = 0; i < 10; ++i) {
+                 game.FormClick();
+             }
+         }},
+        {"a hit and its recolour",
+         [this] {
+             random.script.insert(random.script.end(), {1, 2, 3});
+             game.vanilla(field.elements().topmostAt(212, 104).target);
+         }},
+        {"a tick after the hit", [this] { game.movetimerTimer(); }},
+        {"a volley below the field, and the scroll bar it brings",
+         [this] {
+             launch({{50, 500}, {60, 500}, {70, 500}, {80, 500}, {90, 500}});
+         }},
+        {"a scroll", [this] { field.scrollTo(ScrollAxis::vertical, 30); }},
+        {"a tick while scrolled", [this] { game.movetimerTimer(); }},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        field.layOutScrollBars();
+        repaint(incremental, regionOf(field.takeDirtyArea(), QRect(0, 0, width, height)));
+        EXPECT_EQ(incremental, whole(QImage::Format_RGB32)) << "after " << step.name;
+    }
+}
+
+TEST_F(FieldPainterTest, PixelsOutsideTheRegionAreLeftAlone) {
+    launch({{100, 100}, {130, 100}, {300, 200}, {330, 200}, {500, 300}});
+    field.layOutScrollBars();
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(0xFFFF00FFU);
+    // The second rectangle cuts a target in two; the targets beside it share its rows but
+    // none of its columns.
+    const QRegion region =
+        QRegion(90, 90, 60, 30) + QRegion(310, 195, 5, 20) + QRegion(400, 195, 10, 10);
+    repaint(image, region);
+    const QImage reference = whole(QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const QRgb expected =
+                region.contains(QPoint(x, y)) ? reference.pixel(x, y) : 0xFFFF00FFU;
+            ASSERT_EQ(image.pixel(x, y), expected) << "at " << x << ", " << y;
+        }
+    }
+}
+
+// A device whose pixels cannot be written straight takes the painter's way to the same frame.
+TEST_F(FieldPainterTest, EveryDeviceFormatGetsTheSameFrame) {
+    launch({{-5, 10}, {200, 100}, {675, 104}, {400, 415}, {600, 200}});
+    field.layOutScrollBars();
+    EXPECT_EQ(whole(QImage::Format_RGBX8888), whole(QImage::Format_RGB32));
+    EXPECT_EQ(whole(QImage::Format_ARGB32_Premultiplied), whole(QImage::Format_RGB32));
+}
+
+} // namespace
+} // namespace window

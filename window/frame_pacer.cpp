@@ -1,0 +1,56 @@
+#include "window/frame_pacer.h"
+
+#include "window/field_view.h"
+
+#include <algorithm>
+
+namespace window {
+
+namespace {
+
+// A display refresh at 60 Hz.
+constexpr qint64 frameMilliseconds = 16;
+
+} // namespace
+
+QRegion regionOf(const DirtyArea& dirty, const QRect& wholeField) {
+    if (dirty.wholeField()) {
+        return wholeField;
+    }
+    QRegion region;
+    for (const PixelRect& rect : dirty.rectangles()) {
+        region += QRect(rect.left, rect.top, rect.width, rect.height);
+    }
+    return region;
+}
+
+FramePacer::FramePacer(FieldCanvas& canvas)
+    : canvas_(canvas) {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &FramePacer::flush);
+}
+
+void FramePacer::request(const DirtyArea& dirty) {
+    if (dirty.empty()) {
+        return;
+    }
+    pending_ += regionOf(dirty, canvas_.rect());
+    if (timer_.isActive()) {
+        return;
+    }
+    const qint64 interval = std::max(frameMilliseconds, 2 * canvas_.lastPaintMilliseconds());
+    const qint64 sinceLastFrame = lastFrame_.isValid() ? lastFrame_.elapsed() : interval;
+    if (sinceLastFrame >= interval) {
+        flush();
+    } else {
+        timer_.start(static_cast<int>(interval - sinceLastFrame));
+    }
+}
+
+void FramePacer::flush() {
+    lastFrame_.start();
+    canvas_.update(pending_);
+    pending_ = QRegion();
+}
+
+} // namespace window
