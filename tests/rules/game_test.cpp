@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -319,6 +320,81 @@ INSTANTIATE_TEST_SUITE_P(
         FailedWrite{"hit, targets", 1,
                     [](Game& game, FakeField& field) { game.vanilla(field.targets.back().first); }},
         FailedWrite{"miss", 0, [](Game& game, FakeField&) { game.FormClick(); }}));
+
+struct OrderCase {
+    const char* name;
+    std::int32_t fieldWidth;
+    // The volley in flight before the operation; its targets are 1 to 5 in launch order.
+    std::vector<std::int32_t> volleyDraws;
+    void (*operation)(Game&, ScriptedRandom&);
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const OrderCase& orderCase, std::ostream* out) {
+    *out << orderCase.name;
+}
+
+class OperationOrderTest : public GameTest, public ::testing::WithParamInterface<OrderCase> {};
+
+// Each operation changes the field in the order in which a failure part-way does no harm.
+TEST_P(OperationOrderTest, ChangesTheFieldInItsOrder) {
+    const OrderCase& row = GetParam();
+    field.width = row.fieldWidth;
+    pullWithDraws(row.volleyDraws);
+    field.operations.clear();
+    random.operations = &field.operations;
+    row.operation(game, random);
+    EXPECT_THAT(field.operations, ElementsAreArray(row.expected));
+}
+
+std::vector<std::string> concatenated(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const std::vector<std::string>& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+// A volley on a field 101 x 420: colour, left below 50 and top below 410, five times.
+std::vector<std::string> volleyDrawsOn101By420() {
+    std::vector<std::string> draws;
+    for (int i = 0; i < 5; ++i) {
+        draws.insert(draws.end(), {"draw below 255", "draw below 255", "draw below 255",
+                                   "draw below 50", "draw below 410"});
+    }
+    return draws;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, OperationOrderTest,
+    ::testing::Values(
+        OrderCase{"a hit shows both texts, then removes its target, then recolours",
+                  696,
+                  {},
+                  [](Game& game, ScriptedRandom& random) {
+                      random.script = {7, 254, 0};
+                      game.vanilla(3);
+                  },
+                  {"text hits = 1", "text targets = 4", "remove 3", "draw below 255",
+                   "draw below 255", "draw below 255", "background 0,254,7"}},
+        OrderCase{"a pull makes room and draws everything before its count and its targets",
+                  101,
+                  {},
+                  [](Game& game, ScriptedRandom& random) {
+                      for (std::int32_t i = 0; i < 5; ++i) {
+                          random.script.insert(random.script.end(), {1, 2, 3, 40 + i, i});
+                      }
+                      game.pullClick();
+                  },
+                  concatenated({{"text hits = 0", "reserve 5"},
+                                volleyDrawsOn101By420(),
+                                {"text targets = 10", "add 6 at 40,1", "add 7 at 41,2",
+                                 "add 8 at 42,3", "add 9 at 43,4", "add 10 at 44,5"}})},
+        OrderCase{"a drop shows the lowered count before its target leaves, newest first",
+                  6,
+                  {0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0},
+                  [](Game& game, ScriptedRandom&) { game.movetimerTimer(); },
+                  {"text targets = 4", "drop 4", "text targets = 3", "drop 2"}}));
 
 } // namespace
 } // namespace rules

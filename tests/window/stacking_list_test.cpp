@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
 #include <vector>
 
 namespace window {
@@ -96,6 +99,100 @@ TEST(StackingListTest, FurthestEdgesSkipRemovedTargetsAndShiftMovesEverything) {
     EXPECT_EQ(list.label(ScoreLabel::misses).top, 45);
     EXPECT_THAT(leftsOldestFirst(list), ElementsAre(70));
 }
+
+struct EdgeStep {
+    enum class Kind : std::uint8_t { add, read, remove, shift, tick };
+    Kind kind;
+    std::int32_t x;
+    std::int32_t y;
+};
+
+EdgeStep add(std::int32_t left, std::int32_t top) {
+    return {EdgeStep::Kind::add, left, top};
+}
+// Asks for the edges, which fills the cache that the later steps must keep true.
+EdgeStep readEdges() {
+    return {EdgeStep::Kind::read, 0, 0};
+}
+// Removes the target added by the step's add number `nth`, counting from 0.
+EdgeStep removeAdded(std::int32_t nth) {
+    return {EdgeStep::Kind::remove, nth, 0};
+}
+EdgeStep shiftBy(std::int32_t dx, std::int32_t dy) {
+    return {EdgeStep::Kind::shift, dx, dy};
+}
+// A tick that moves every target right.
+EdgeStep tickRight(std::int32_t dx) {
+    return {EdgeStep::Kind::tick, dx, 0};
+}
+
+struct EdgeCase {
+    const char* name;
+    std::vector<EdgeStep> steps;
+    Edges expected;
+};
+
+void PrintTo(const EdgeCase& edgeCase, std::ostream* out) {
+    *out << edgeCase.name;
+}
+
+class FurthestEdgesTest : public ::testing::TestWithParam<EdgeCase> {};
+
+// No labels, so that the edges are the targets' alone.
+TEST_P(FurthestEdgesTest, FollowEveryChangeAfterTheyWereRead) {
+    StackingList list;
+    std::vector<TargetId> ids;
+    for (const EdgeStep& step : GetParam().steps) {
+        switch (step.kind) {
+        case EdgeStep::Kind::add:
+            ids.push_back(list.addTarget(at(step.x, step.y)));
+            break;
+        case EdgeStep::Kind::read:
+            static_cast<void>(list.furthestEdges());
+            break;
+        case EdgeStep::Kind::remove:
+            ASSERT_TRUE(list.removeTarget(ids.at(static_cast<std::size_t>(step.x))));
+            break;
+        case EdgeStep::Kind::shift:
+            list.shift(step.x, step.y);
+            break;
+        case EdgeStep::Kind::tick:
+            list.visitTargetsNewestFirst([&step](TTarget& target) {
+                target.left += step.x;
+                return rules::Visit::keep;
+            });
+            break;
+        }
+    }
+    const Edges edges = list.furthestEdges();
+    EXPECT_EQ(edges.right, GetParam().expected.right);
+    EXPECT_EQ(edges.bottom, GetParam().expected.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cache, FurthestEdgesTest,
+    ::testing::Values(EdgeCase{"measured afresh", {add(100, 30), add(50, 200)}, {120, 210}},
+                      EdgeCase{"a target added after a reading extends the right edge",
+                               {add(100, 30), readEdges(), add(200, 50)},
+                               {220, 60}},
+                      EdgeCase{"a target added after a reading extends the bottom by its height",
+                               {add(100, 30), readEdges(), add(50, 200)},
+                               {120, 210}},
+                      EdgeCase{"a target added inside the edges leaves them",
+                               {add(100, 30), readEdges(), add(10, 10)},
+                               {120, 40}},
+                      EdgeCase{"a shift after a reading moves the edges",
+                               {add(100, 30), readEdges(), shiftBy(-30, 5)},
+                               {90, 45}},
+                      EdgeCase{"a tick after a reading moves the right edge",
+                               {add(100, 30), readEdges(), tickRight(5)},
+                               {125, 40}},
+                      EdgeCase{"removing the target on the right edge alone pulls it back",
+                               {add(100, 30), add(50, 200), readEdges(), removeAdded(0)},
+                               {70, 210}},
+                      EdgeCase{"removing the target on the bottom edge alone pulls it back",
+                               {add(100, 30), add(50, 200), readEdges(), removeAdded(1)},
+                               {120, 40}}));
 
 } // namespace
 } // namespace window

@@ -1,7 +1,6 @@
 #include "rules/random_source.h"
 #include "tests/window/tair_fixture.h"
 #include "window/form_description.h"
-#include "window/resolution.h"
 #include "window/tair.h"
 
 #include <QAction>
@@ -13,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace window {
@@ -256,29 +256,53 @@ TEST_F(TairTest, DoubleClickOnOverlappingTargetsHitsBothNewerFirst) {
     EXPECT_EQ(text(ScoreLabel::misses), "misses = 0");
 }
 
-class ResolutionTest : public TairTest, public ::testing::WithParamInterface<int> {
+struct Resolution {
+    int dotsPerInch;
+    int fontPixels;
+    // The height of a line in DejaVu Sans, the sans face the project installs, which
+    // stands in for the missing design font; the label places follow from it.
+    int textHeight;
+    std::int32_t labelLeft;
+    std::int32_t targetsTop;
+    std::int32_t hitsTop;
+    std::int32_t missesTop;
+};
+
+void PrintTo(const Resolution& resolution, std::ostream* out) {
+    *out << resolution.dotsPerInch << " dpi";
+}
+
+class ResolutionTest : public TairTest, public ::testing::WithParamInterface<Resolution> {
 protected:
     ResolutionTest()
-        : TairTest(GetParam()) {}
+        : TairTest(GetParam().dotsPerInch) {}
 };
 
 TEST_P(ResolutionTest, FontAndLabelPlacesScaleButTargetsAndWindowDoNot) {
-    const int dpi = GetParam();
+    const Resolution& expected = GetParam();
     const QFont font = window->view()->canvas()->font();
-    EXPECT_EQ(font.pixelSize(), mulDiv(11, dpi, 96));
+    EXPECT_EQ(font.pixelSize(), expected.fontPixels);
     const int textHeight = QFontMetrics(font).height();
+    ASSERT_EQ(textHeight, expected.textHeight) << "the label places below assume this face";
     const auto& elements = window->field().elements();
-    EXPECT_EQ(elements.label(ScoreLabel::hits).top, mulDiv(24, textHeight, 13));
-    EXPECT_EQ(elements.label(ScoreLabel::misses).top, mulDiv(40, textHeight, 13));
-    EXPECT_GT(elements.label(ScoreLabel::misses).top, 40);
-    EXPECT_EQ(elements.label(ScoreLabel::hits).height, textHeight);
+    for (const ScoreLabel label : {ScoreLabel::hits, ScoreLabel::targets, ScoreLabel::misses}) {
+        EXPECT_EQ(elements.label(label).left, expected.labelLeft);
+        EXPECT_EQ(elements.label(label).height, textHeight);
+    }
+    EXPECT_EQ(elements.label(ScoreLabel::targets).top, expected.targetsTop);
+    EXPECT_EQ(elements.label(ScoreLabel::hits).top, expected.hitsTop);
+    EXPECT_EQ(elements.label(ScoreLabel::misses).top, expected.missesTop);
     EXPECT_EQ(window->frameGeometry().size(), QSize(form::outerWidth, form::outerHeight));
     scriptVolley(200, 200);
     window->pullClick();
     expectTargetDrawn(frame(), targets().front(), background());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, ResolutionTest, ::testing::Values(144, 192));
+INSTANTIATE_TEST_SUITE_P(Dpi, ResolutionTest,
+                         ::testing::Values(Resolution{96, 11, 13, 8, 8, 24, 40},
+                                           Resolution{120, 14, 16, 10, 10, 30, 49},
+                                           Resolution{144, 17, 20, 12, 12, 37, 62},
+                                           Resolution{192, 22, 25, 15, 15, 46, 77}));
 
 } // namespace
 } // namespace window
