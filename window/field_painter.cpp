@@ -32,7 +32,8 @@ std::optional<Pixels> directPixels(QPainter& painter) {
     auto* image =
         static_cast<QImage*>(device); // NOLINT(cppcoreguidelines-pro-type-static-cast-downcast)
     const QImage::Format format = image->format();
-    // Opaque pixels read the same in all three formats.
+    // Opaque pixels read the same in all three formats. Rows of plain writes are also far
+    // cheaper than the painter's fills for the many small rectangles of a frame.
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
         format != QImage::Format_ARGB32_Premultiplied) {
         return std::nullopt;
@@ -91,9 +92,34 @@ void writeClippedTarget(const Pixels& pixels, const QRect& clip, std::int64_t le
     }
 }
 
+// The region in the image's own coordinates, inside the image.
+QRegion clipIn(const Pixels& pixels, const QRegion& region) {
+    QRegion clip = region.translated(pixels.origin);
+    if (!pixels.bounds.contains(clip.boundingRect())) {
+        clip &= pixels.bounds;
+    }
+    return clip;
+}
+
+// Small rectangles, as most of a frame's are, cost less in plain rows than through the
+// painter; large ones go to the painter, whose fills are vectorised.
+void fillBackground(QPainter& painter, const Pixels& pixels, const QRegion& region,
+                    QRgb background) {
+    constexpr int smallArea = 4096;
+    const QRegion clip = clipIn(pixels, region);
+    for (const QRect& rect : clip) {
+        if (rect.width() * rect.height() >= smallArea) {
+            painter.fillRect(rect.translated(-pixels.origin), QColor::fromRgb(background));
+            continue;
+        }
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            std::fill_n(pixels.bits + y * pixels.stride + rect.left(), rect.width(), background);
+        }
+    }
+}
+
 void writeTargets(const Pixels& pixels, const QRegion& region, const Field& field) {
-    // The clip in the image's own coordinates.
-    const QRegion clip = region.translated(pixels.origin) & pixels.bounds;
+    const QRegion clip = clipIn(pixels, region);
     const QRect bounds = clip.boundingRect();
     const std::int64_t boundsRight = std::int64_t{bounds.right()} + 1;
     const std::int64_t boundsBottom = std::int64_t{bounds.bottom()} + 1;
@@ -147,27 +173,40 @@ QRgb resolveColour(rules::Colour colour, const QPalette& palette) {
 
 void paintField(QPainter& painter, const QRegion& region, const Field& field, const QFont& font,
                 const QPalette& palette) {
-    const QColor background = QColor::fromRgb(resolveColour(field.background(), palette));
-    for (const QRect& rect : region) {
-        painter.fillRect(rect, background);
+    const QRgb backgroundPixel = resolveColour(field.background(), palette);
+    const QColor background = QColor::fromRgb(backgroundPixel);
+    const std::optional<Pixels> pixels = directPixels(painter);
+    if (pixels) {
+        fillBackground(painter, *pixels, region, backgroundPixel);
+    } else {
+        for (const QRect& rect : region) {
+            painter.fillRect(rect, background);
+        }
     }
     const QRect bounds = region.boundingRect();
-    painter.setClipRegion(region);
-    painter.setFont(font);
-    painter.setPen(QColor::fromRgb(resolveColour(rules::clWindowText, palette)));
+    bool clipped = false;
     for (const ScoreLabel which : {ScoreLabel::hits, ScoreLabel::targets, ScoreLabel::misses}) {
         const LabelElement& label = field.elements().label(which);
         const QRect box(label.left, label.top, label.width, label.height);
         if (!box.intersects(bounds)) {
             continue;
         }
+        if (!clipped) {
+            // Text can reach past its box, and must not reach past the region.
+            painter.setClipRegion(region);
+            painter.setFont(font);
+            painter.setPen(QColor::fromRgb(resolveColour(rules::clWindowText, palette)));
+            clipped = true;
+        }
         // Labels are opaque: their box takes the field's colour before the text.
         painter.fillRect(box, background);
         painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                          QString::fromStdString(label.text));
     }
-    painter.setClipping(false);
-    if (const std::optional<Pixels> pixels = directPixels(painter)) {
+    if (clipped) {
+        painter.setClipping(false);
+    }
+    if (pixels) {
         writeTargets(*pixels, region, field);
     } else {
         paintTargetsThroughPainter(painter, region, field);
