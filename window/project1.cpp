@@ -21,9 +21,14 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QString::fromStdString(title));
     // The desktop entry's name lets Wayland docks match the window to its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VELLISK_DESKTOP_ID));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" VELLISK_DESKTOP_ID ".svg")));
     try {
         window::Tair window(std::make_unique<rules::ClockSeededRandom>());
+        // The icon brings the SVG engine and the image plugins with it; the first frame
+        // needs neither.
+        window::afterFirstFrame(*window.view()->canvas(), [] {
+            QApplication::setWindowIcon(
+                QIcon(QStringLiteral(":/icons/" VELLISK_DESKTOP_ID ".svg")));
+        });
         window.show();
         return QApplication::exec();
     } catch (const std::exception& error) {

@@ -1,7 +1,10 @@
 #include "window/startup.h"
 
 #include <QByteArray>
+#include <QEvent>
 #include <QString>
+#include <QTimer>
+#include <QWidget>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -42,7 +45,36 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext& context,
     std::fputc('\n', stderr);
 }
 
+// Watches for the first paint and, once that frame is on its way, runs the action.
+class FirstFrameWatch final : public QObject {
+public:
+    FirstFrameWatch(QWidget& widget, std::function<void()> action)
+        : QObject(&widget)
+        , action_(std::move(action)) {
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued, so that the frame is sent before the action runs.
+            QTimer::singleShot(0, watched, std::move(action_));
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> action_;
+};
+
 } // namespace
+
+void afterFirstFrame(QWidget& widget, std::function<void()> action) {
+    new FirstFrameWatch(
+        widget, std::move(action)); // NOLINT(cppcoreguidelines-owning-memory): the widget owns it
+}
 
 void keepPixelsAsPixels() {
     if (environment("QT_ENABLE_HIGHDPI_SCALING") == nullptr &&

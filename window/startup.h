@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <string>
+
+class QWidget;
 
 namespace window {
 
@@ -19,6 +22,10 @@ public:
     StartupGuard& operator=(StartupGuard&&) = delete;
     ~StartupGuard();
 };
+
+// Runs `action` once, when `widget` has painted its first frame: for what the first frame
+// does not need, so that it does not keep the window waiting.
+void afterFirstFrame(QWidget& widget, std::function<void()> action);
 
 // The one line said when no display can be opened, from the environment.
 std::string noDisplayMessage(const std::string& programName);

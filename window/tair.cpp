@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMenuBar>
@@ -37,15 +38,11 @@ int screenDotsPerInch() {
 }
 
 QFont windowFont(int dotsPerInch) {
-    // Where the system has no font of that name, fontconfig picks a sans one. That search
-    // is slow, so the family it settles on is remembered for the rest of the run.
-    static const QString family = [] {
-        QFont wanted{qs(form::fontName)};
-        wanted.setStyleHint(QFont::SansSerif);
-        wanted.setPixelSize(form::fontPixelHeight);
-        return QFontInfo(wanted).family();
-    }();
-    QFont font{family};
+    // Where the system has no font of that name, the desktop's own font stands in: the menu
+    // bar has resolved it already, where fontconfig's search for a stand-in would be slow.
+    const QString wanted = qs(form::fontName);
+    QFont font{QFontDatabase::hasFamily(wanted) ? wanted
+                                                : QFontInfo(QApplication::font()).family()};
     font.setPixelSize(fontPixelHeightAt(dotsPerInch));
     return font;
 }
