@@ -30,7 +30,7 @@ if ((${#unexpected[@]} > 0)); then
     echo "lintian reports: ${unexpected[*]}" >&2
     exit 1
 fi
-# The exception must stay one: a maintainer without an address shows in exactly these tags.
+# Each allowed tag must still be there, so that the allowance cannot outlive its reason.
 for tag in "${allowed[@]}"; do
     grep -q "^E: [^ ]* $tag " <<<"$report" || { echo "lintian no longer reports $tag" >&2; exit 1; }
 done
