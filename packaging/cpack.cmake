@@ -1,12 +1,10 @@
 # The Debian package: `cpack -G DEB` in the build directory.
-set(VELLISK_PACKAGE_MAINTAINER "The Vellisk developers" CACHE STRING
-    "Maintainer field of the Debian package, \"Name <address>\"")
-
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME vellisk)
+set(CPACK_PACKAGE_NAME "${VELLISK_PACKAGE_NAME}")
 set(CPACK_PACKAGE_VENDOR "The Vellisk developers")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# Debian's synopsis is a phrase that names what the package is, without an article.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small target-shooting game for one player")
 # Debian shows the long description as it stands, so it is wrapped here; CPack cannot
 # carry double quotes through into the control file.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
@@ -18,6 +16,13 @@ set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
+# One package of every component but `program`, the program in bin/ for installs from
+# source: the package has its own in games/. Files installed without a component are in
+# Unspecified.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL Unspecified debian_program)
+
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELLISK_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
@@ -26,5 +31,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VELLISK_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads the SVG icon engine as a plugin, which dpkg-shlibdeps cannot see.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6svg6)
+# The native Wayland platform; without it the game needs an X server or XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 
 include(CPack)

@@ -1,33 +1,35 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack into a scratch directory and checks its control
-# fields and contents: everything under /usr where the desktop looks for it, and the Qt
-# libraries among its dependencies as dpkg-shlibdeps found them.
+# Checks the control fields and contents of the Debian package that build-debian-package.sh
+# made: Debian's places for the game and its documents, the Qt libraries among the
+# dependencies as dpkg-shlibdeps found them, and a hardened, stripped program.
 set -euo pipefail
 build_dir=$1
 id=$2
+deb_dir=$3
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/vellisk-deb.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
-# -B keeps CPack's staging tree and the package out of the build tree, so that the Debug
-# and Release builds can be packed at the same time.
-cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1 \
-    || { cat "$scratch/cpack.log" >&2; exit 1; }
 shopt -s nullglob
-debs=("$scratch"/out/*.deb)
-((${#debs[@]} == 1)) || { cat "$scratch/cpack.log" >&2; echo "expected one .deb, found ${#debs[@]}" >&2; exit 1; }
+debs=("$deb_dir"/*.deb)
+((${#debs[@]} == 1)) || { echo "expected one .deb in $deb_dir, found ${#debs[@]}" >&2; exit 1; }
 deb=${debs[0]}
 
 fail() { echo "$(basename "$deb"): $*" >&2; exit 1; }
 field() { dpkg-deb --field "$deb" "$1"; }
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"; }
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+version=$(cached CMAKE_PROJECT_VERSION)
 [[ -n "$version" ]] || fail "no project version in $build_dir/CMakeCache.txt"
 [[ "$(field Package)" == vellisk ]] || fail "Package is '$(field Package)'"
 [[ "$(field Version)" == "$version" ]] || fail "Version is '$(field Version)', the project is $version"
 [[ "$(field Architecture)" == "$(dpkg --print-architecture)" ]] || fail "Architecture is '$(field Architecture)'"
 [[ "$(field Section)" == games ]] || fail "Section is '$(field Section)'"
-[[ -n "$(field Maintainer)" ]] || fail "has no Maintainer"
+[[ "$(field Maintainer)" == "$(cached VELLISK_PACKAGE_MAINTAINER)" ]] \
+    || fail "Maintainer is '$(field Maintainer)', configured '$(cached VELLISK_PACKAGE_MAINTAINER)'"
+# A home page only where one is configured: an empty field would be a link to nowhere.
+[[ "$(field Homepage)" == "$(cached VELLISK_HOMEPAGE_URL)" ]] \
+    || fail "Homepage is '$(field Homepage)', configured '$(cached VELLISK_HOMEPAGE_URL)'"
 # The summary line, then the long text, which dpkg and apt show as it is wrapped.
 mapfile -t description < <(field Description)
 ((${#description[@]} >= 2)) || fail "Description has no long text: ${description[*]}"
@@ -40,26 +42,60 @@ depends=$(field Depends)
 for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libqt6svg6; do
     [[ "$depends" =~ (^|,\ *)$library(\ |,|$) ]] || fail "Depends lacks $library: $depends"
 done
+[[ "$(field Recommends)" =~ (^|,\ *)qt6-wayland(\ |,|$) ]] || fail "Recommends lacks qt6-wayland: $(field Recommends)"
 
 dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's#^\./#/#; s#/$##' >"$scratch/contents"
 for path in \
-    "/usr/bin/Project1" \
+    "/usr/games/Project1" \
     "/usr/share/applications/$id.desktop" \
     "/usr/share/icons/hicolor/scalable/apps/$id.svg" \
     "/usr/share/icons/hicolor/48x48/apps/$id.png" \
     "/usr/share/icons/hicolor/64x64/apps/$id.png" \
     "/usr/share/icons/hicolor/128x128/apps/$id.png" \
     "/usr/share/metainfo/$id.metainfo.xml" \
-    "/usr/share/man/man6/Project1.6" \
+    "/usr/share/man/man6/Project1.6.gz" \
+    "/usr/share/doc/vellisk/changelog.gz" \
     "/usr/share/doc/vellisk/copyright"; do
     grep -qxF "$path" "$scratch/contents" || { cat "$scratch/contents" >&2; fail "does not ship $path"; }
 done
 if grep -v -e '^$' -e '^/usr$' -e '^/usr/' "$scratch/contents" >&2; then
     fail "ships files outside /usr"
 fi
+# The source install's program belongs to bin/; the package has its own in games/.
+! grep -q '^/usr/bin' "$scratch/contents" || fail "ships /usr/bin"
 
-# The packaged program must be the real, stripped executable, not a leftover of staging.
 dpkg-deb --extract "$deb" "$scratch/root"
-description=$(file --brief "$scratch/root/usr/bin/Project1")
-[[ "$description" == ELF*executable* && "$description" == *", stripped"* ]] \
-    || fail "usr/bin/Project1 is: $description"
+root=$scratch/root
+
+# The desktop entry's Exec is found on the user's PATH, where Debian puts /usr/games.
+exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$root/usr/share/applications/$id.desktop")
+[[ -x "$root/usr/games/$exec_name" ]] || fail "Exec=$exec_name is not the program in /usr/games"
+
+# The packaged program must be the real, stripped executable, hardened as Debian links it.
+program=$root/usr/games/Project1
+kind=$(file --brief "$program")
+[[ "$kind" == ELF*executable* && "$kind" == *", stripped"* ]] \
+    || fail "usr/games/Project1 is: $kind"
+sections=$(readelf --section-headers --wide "$program")
+! grep -qE '\] \.comment ' <<<"$sections" || fail "usr/games/Project1 keeps its .comment section"
+readelf --program-headers --wide "$program" | grep -q GNU_RELRO || fail "usr/games/Project1 has no RELRO segment"
+readelf --dynamic --wide "$program" | grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' \
+    || fail "usr/games/Project1 is not bound at load time (-z now)"
+
+# The changelog is a Debian changelog whose latest entry is this version.
+changelog_version=$(gunzip --stdout "$root/usr/share/doc/vellisk/changelog.gz" \
+    | dpkg-parsechangelog --file - --show-field Version 2>"$scratch/parse.log") \
+    || { cat "$scratch/parse.log" >&2; fail "changelog.gz is not a Debian changelog"; }
+[[ "$changelog_version" == "$version" ]] || fail "the changelog's latest version is $changelog_version, not $version"
+
+# The copyright file parses as the machine-readable format and licenses every file.
+/usr/bin/python3 - "$root/usr/share/doc/vellisk/copyright" <<'PYTHON' || fail "copyright is not a machine-readable copyright file"
+import sys
+from debian.copyright import Copyright
+
+with open(sys.argv[1], encoding="utf-8") as source:
+    copyright = Copyright(source, strict=True)
+files = copyright.find_files_paragraph("usr/games/Project1")
+if files is None or not files.license.text.strip() or not files.copyright:
+    sys.exit("no Files paragraph with a copyright and a licence text covers the program")
+PYTHON

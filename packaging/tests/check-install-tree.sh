@@ -26,9 +26,14 @@ for file in \
     "share/applications/$id.desktop" \
     "share/icons/hicolor/scalable/apps/$id.svg" \
     "share/metainfo/$id.metainfo.xml" \
-    "share/man/man6/Project1.6"; do
+    "share/man/man6/Project1.6.gz" \
+    "share/doc/vellisk/copyright" \
+    "share/doc/vellisk/changelog.gz"; do
     [[ -f "$tree/$file" ]] || fail "missing $file"
 done
+# The Debian package's program in games/ is not part of an install from source.
+[[ ! -e "$tree/games" ]] || fail "installs games/, the Debian package's place of the program"
+gunzip --test "$tree/share/man/man6/Project1.6.gz" || fail "the man page is not gzip data"
 [[ -x "$tree/bin/Project1" ]] || fail "bin/Project1 is not executable"
 file --brief "$tree/bin/Project1" | grep -q '^ELF' || fail "bin/Project1 is not an ELF program"
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The AppStream metainfo passes appstreamcli offline, and names the desktop file and binary
-# that the package ships.
+# The AppStream metainfo passes appstreamcli offline, names the desktop file and binary that
+# the package ships, and names a home page and a screenshot exactly when it was given them.
 set -euo pipefail
 metainfo=$1
+homepage=$2
+screenshot=$3
 id=$(basename "$metainfo" .metainfo.xml)
 
 # Offline, appstreamcli cannot fetch the screenshot, but it still rejects URLs that are not
@@ -17,4 +19,14 @@ grep -q '<binary>Project1</binary>' "$metainfo" || fail "does not provide the bi
 grep -q '<content_rating type="oars-1.1"' "$metainfo" || fail "has no OARS 1.1 content rating"
 if grep -n '@[A-Za-z_]*@' "$metainfo" >&2; then
     fail "has placeholders that configure_file left unreplaced"
+fi
+
+# Where nothing is published, no link: the entries come only from what was configured.
+unescape() { sed 's/&lt;/</g; s/&gt;/>/g; s/&amp;/\&/g'; }
+urls=$(sed -n 's#.*<url type="homepage">\(.*\)</url>.*#\1#p' "$metainfo" | unescape)
+[[ "$urls" == "$homepage" ]] || fail "names the home page '$urls', configured '$homepage'"
+images=$(sed -n 's#.*<image>\(.*\)</image>.*#\1#p' "$metainfo" | unescape)
+[[ "$images" == "$screenshot" ]] || fail "names the screenshot '$images', configured '$screenshot'"
+if [[ -z "$screenshot" ]] && grep -q '<screenshots>' "$metainfo"; then
+    fail "has a screenshots block without a screenshot"
 fi

@@ -3,6 +3,8 @@
 # shellcheck source-path=SCRIPTDIR source=session.sh
 source "$(dirname "$0")/session.sh"
 readonly PROGRAM=$1
+# The desktop entry that the build installs, from CMake.
+readonly DESKTOP_ENTRY=${VELLISK_DESKTOP_ENTRY:?set VELLISK_DESKTOP_ENTRY to the installed desktop entry}
 
 check_frame() {
     local title left right top bottom
@@ -16,6 +18,18 @@ check_frame() {
     ((x == (SCREEN_WIDTH - 696) / 2 && y == (SCREEN_HEIGHT - 480) / 2)) ||
         fail "the frame stands at +$x+$y, not centred"
     note "frame ${outer_w}x${outer_h}+$x+$y, title '$title'"
+}
+
+# On X11 a dock matches the window to its launcher by the class in WM_CLASS.
+check_wm_class() {
+    local wm_class startup_class
+    wm_class=$(xprop -id "$WINDOW" WM_CLASS)
+    startup_class=$(sed -n 's/^StartupWMClass=//p' "$DESKTOP_ENTRY")
+    [[ -n $startup_class ]] || fail "$DESKTOP_ENTRY has no StartupWMClass"
+    [[ $wm_class =~ ^WM_CLASS\(STRING\)\ =\ \"[^\"]*\",\ \"([^\"]*)\"$ ]] || fail "WM_CLASS is: $wm_class"
+    [[ ${BASH_REMATCH[1]} == "$startup_class" ]] ||
+        fail "WM_CLASS class '${BASH_REMATCH[1]}' is not StartupWMClass '$startup_class'"
+    note "WM_CLASS class '${BASH_REMATCH[1]}' matches StartupWMClass"
 }
 
 # Each text is drawn from x = 8 inside its 13-pixel line: targets at y 8, hits 24, misses 40.
@@ -40,6 +54,7 @@ check_text_places() {
 check_start() {
     game_start "$PROGRAM"
     check_frame
+    check_wm_class
     expect_counters "targets=0;hits=0;misses=0"
     check_text_places
     press_keys alt+F4

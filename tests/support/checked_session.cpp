@@ -389,7 +389,9 @@ private:
         if (!ok) {
             std::string asked;
             for (const RecordingRandom::Draw& draw : random_.draws) {
-                asked += " " + std::to_string(draw.bound);
+                // Two appends, not " " + string: GCC 12 sees a false overlap in the insert at -O3.
+                asked += ' ';
+                asked += std::to_string(draw.bound);
             }
             fail("the draws asked for bounds" + asked + ", expected " +
                  std::to_string(bounds.size()) + " draws");
