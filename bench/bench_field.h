@@ -1,38 +1,38 @@
 #pragma once
 
-#include "rules/game.h"
 #include "rules/random_source.h"
-#include "window/field.h"
+#include "tests/support/test_field.h"
+#include "window_core/form_description.h"
+#include "window_core/session.h"
 
 #include <cstdint>
-#include <memory>
-#include <string_view>
 
 namespace bench {
 
-// The rules on the real field, filled with `count` targets by real volleys.
-struct FilledField {
-    FilledField(std::int64_t count, std::int32_t width, std::int32_t height)
-        : field([](std::string_view text) {
-            return window::TextSize{static_cast<std::int32_t>(6 * text.size()), 13};
-        }) {
+// The game's own session, its field filled with `count` targets by real volleys, and shots
+// scored as the window scores them.
+class FilledField final : public window::ShotHandler {
+public:
+    FilledField(std::int64_t count, std::int32_t width, std::int32_t height) {
         random.seed(12345);
-        field.placeLabel(rules::ScoreLabel::hits, 8, 24, "hits");
-        field.placeLabel(rules::ScoreLabel::targets, 8, 8, "targets");
-        field.placeLabel(rules::ScoreLabel::misses, 8, 40, "misses");
-        field.setScrollBarThickness(16);
-        field.resize(width, height);
-        field.layOutScrollBars();
+        session.setScrollBarThickness(16);
+        session.placeLabels(window::form::designDotsPerInch, window::form::designTextHeight);
+        session.resize(width, height);
         for (std::int64_t launched = 0; launched < count;
              launched += rules::Game::targetsPerVolley) {
-            game.pullClick();
+            session.pull();
         }
-        field.layOutScrollBars();
     }
 
-    window::Field field;
+    void vanilla(rules::TargetId target, const window::Shot& /*shot*/) override {
+        session.hit(target);
+    }
+    void FormClick() override { session.miss(); }
+
+    [[nodiscard]] const window::Field& field() const { return session.field(); }
+
     rules::ClockSeededRandom random;
-    rules::Game game{field, random};
+    window::Session session{window::testing::fixedWidthText(), random, *this};
 };
 
 } // namespace bench

@@ -1,5 +1,5 @@
 #include "bench/bench_field.h"
-#include "window/pointer_router.h"
+#include "window_core/pointer_router.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,44 +17,27 @@ constexpr std::int32_t wideField = 16'000'000;
 void tick(benchmark::State& state) {
     bench::FilledField filled(state.range(0), wideField, 420);
     for (auto _ : state) {
-        filled.game.movetimerTimer();
-        filled.field.layOutScrollBars();
+        filled.session.tick();
     }
-    const auto targets = static_cast<double>(filled.field.elements().targetCount());
+    const auto targets = static_cast<double>(filled.field().elements().targetCount());
     // An inverted rate is in seconds; scaling the count by 1e-9 reads it in nanoseconds.
     state.counters["ns_per_target"] =
         benchmark::Counter(targets * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
                                                benchmark::Counter::kInvert);
     state.counters["bytes_per_target"] =
-        static_cast<double>(filled.field.elements().bytesHeldForTargets()) / targets;
+        static_cast<double>(filled.field().elements().bytesHeldForTargets()) / targets;
 }
 // A fixed count of ticks for the smallest field, so that its targets cannot fly out.
 BENCHMARK(tick)->Arg(10)->Iterations(200'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(tick)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
-class CountingShots final : public window::ShotHandler {
-public:
-    explicit CountingShots(rules::Game& game)
-        : game_(game) {}
-    void vanilla(rules::TargetId target, const window::Shot& /*shot*/) override {
-        game_.vanilla(target);
-    }
-    void FormClick() override { game_.FormClick(); }
-
-private:
-    rules::Game& game_;
-};
-
 // A left press and release on the empty field: the search passes every target.
 void pressOnEmptyField(benchmark::State& state) {
     bench::FilledField filled(state.range(0), 680, 420);
-    CountingShots shots(filled.game);
-    window::PointerRouter router(filled.field.elements(), shots);
     const window::PointerEvent event{window::MouseButton::left, 600, 400, {}};
     for (auto _ : state) {
-        router.press(event);
-        router.release(event, filled.field.fieldWidth(), filled.field.fieldHeight());
-        filled.field.layOutScrollBars();
+        filled.session.press(event);
+        filled.session.release(event);
     }
 }
 BENCHMARK(pressOnEmptyField)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
@@ -65,19 +48,16 @@ void pressThatHits(benchmark::State& state) {
     const std::int64_t count = state.range(0);
     std::mt19937 order(7);
     std::unique_ptr<bench::FilledField> filled;
-    std::unique_ptr<CountingShots> shots;
-    std::unique_ptr<window::PointerRouter> router;
     std::size_t next = 0;
     std::vector<std::pair<std::int16_t, std::int16_t>> points;
     const auto refill = [&] {
         filled = std::make_unique<bench::FilledField>(count, 680, 420);
-        shots = std::make_unique<CountingShots>(filled->game);
-        router = std::make_unique<window::PointerRouter>(filled->field.elements(), *shots);
         points.clear();
-        filled->field.elements().forEachTargetOldestFirst([&points](const rules::TTarget& target) {
-            points.emplace_back(static_cast<std::int16_t>(target.left + 3),
-                                static_cast<std::int16_t>(target.top + 3));
-        });
+        filled->field().elements().forEachTargetOldestFirst(
+            [&points](const rules::TTarget& target) {
+                points.emplace_back(static_cast<std::int16_t>(target.left + 3),
+                                    static_cast<std::int16_t>(target.top + 3));
+            });
         std::shuffle(points.begin(), points.end(), order);
         points.resize(points.size() / 4);
         next = 0;
@@ -92,23 +72,22 @@ void pressThatHits(benchmark::State& state) {
         const window::PointerEvent event{
             window::MouseButton::right, points[next].first, points[next].second, {}};
         ++next;
-        router->press(event);
-        filled->field.layOutScrollBars();
+        filled->session.press(event);
     }
-    state.counters["hits"] = static_cast<double>(filled->game.score().hitcount);
+    state.counters["hits"] = static_cast<double>(filled->session.score().hitcount);
 }
 BENCHMARK(pressThatHits)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
-// The hit handler alone on a known target, newest first so no search is involved.
+// The hit handler alone on the newest target, whose id is known, so no search is involved.
 void hitHandler(benchmark::State& state) {
     bench::FilledField filled(state.range(0), 680, 420);
     for (auto _ : state) {
         state.PauseTiming();
-        const rules::TargetId id =
-            filled.field.addTarget(rules::TTarget{10, 10, rules::Colour::fromRgb(1, 2, 3)});
+        filled.session.pull();
+        const rules::TargetId id = filled.field().elements().newestTarget();
         state.ResumeTiming();
-        filled.game.vanilla(id);
-        filled.field.layOutScrollBars();
+        filled.session.hit(id);
+        filled.session.settle();
     }
 }
 BENCHMARK(hitHandler)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);

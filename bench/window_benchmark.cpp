@@ -1,9 +1,9 @@
 #include "bench/bench_field.h"
 #include "rules/random_source.h"
 #include "window/field_painter.h"
-#include "window/form_description.h"
 #include "window/frame_pacer.h"
 #include "window/tair.h"
+#include "window_core/form_description.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,7 +38,7 @@ void paintRegion(benchmark::State& state, const bench::FilledField& filled, cons
     const QPalette palette = QApplication::palette();
     for (auto _ : state) {
         QPainter painter(&image);
-        window::paintField(painter, region, filled.field, font, palette);
+        window::paintField(painter, region, filled.field(), font, palette);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
@@ -53,11 +53,10 @@ BENCHMARK(paintFrame)->Arg(5)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicro
 // The frame after a tick with one volley in flight: only what the tick changed.
 void paintVolleyTick(benchmark::State& state) {
     bench::FilledField filled(rules::Game::targetsPerVolley, clientWidth, clientHeight);
-    filled.field.takeDirtyArea();
-    filled.game.movetimerTimer();
-    filled.field.layOutScrollBars();
-    const QRegion region =
-        window::regionOf(filled.field.takeDirtyArea(), QRect(0, 0, clientWidth, clientHeight));
+    filled.session.takeChanges();
+    filled.session.tick();
+    const QRegion region = window::regionOf(filled.session.takeChanges().dirty,
+                                            QRect(0, 0, clientWidth, clientHeight));
     state.counters["pixels"] = static_cast<double>(
         std::accumulate(region.begin(), region.end(), 0, [](int sum, const QRect& rect) {
             return sum + rect.width() * rect.height();
@@ -71,7 +70,7 @@ BENCHMARK(paintVolleyTick)->Unit(benchmark::kMicrosecond);
 void paintFloor(benchmark::State& state) {
     bench::FilledField filled(state.range(0), clientWidth, clientHeight);
     std::vector<rules::TTarget> targets;
-    filled.field.elements().forEachTargetOldestFirst(
+    filled.field().elements().forEachTargetOldestFirst(
         [&targets](const rules::TTarget& target) { targets.push_back(target); });
     QImage image(clientWidth + 40, clientHeight + 20, QImage::Format_RGB32);
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): RGB32 rows are QRgb words
@@ -101,8 +100,7 @@ BENCHMARK(paintFloor)->Arg(5)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicro
 void tickPainted(benchmark::State& state) {
     bench::FilledField filled(state.range(0), 16'000'000, clientHeight);
     for (auto _ : state) {
-        filled.game.movetimerTimer();
-        filled.field.layOutScrollBars();
+        filled.session.tick();
     }
 }
 BENCHMARK(tickPainted)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rules/colour.h"
-#include "window/field.h"
+#include "window_core/field.h"
 
 #include <QFont>
 #include <QPainter>

@@ -83,6 +83,7 @@ void FieldCanvas::mouseReleaseEvent(QMouseEvent* event) {
 
 FieldView::FieldView(const Field& field, FieldViewListener& listener, QWidget* parent)
     : QWidget(parent)
+    , field_(field)
     , listener_(listener)
     , canvas_(new FieldCanvas(field, listener, this)) {}
 
@@ -95,7 +96,7 @@ QScrollBar* FieldView::makeBar(ScrollAxis axis) {
     return bar;
 }
 
-int FieldView::scrollBarThickness() const {
+int FieldView::styleScrollBarThickness() const {
     return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
@@ -108,9 +109,10 @@ void FieldView::resizeEvent(QResizeEvent* event) {
     listener_.fieldResized(event->size().width(), event->size().height());
 }
 
-void FieldView::showLayout(const ScrollLayout& layout) {
+void FieldView::showLayout() {
+    const ScrollLayout& layout = field_.scrollLayout();
     canvas_->setGeometry(0, 0, layout.clientWidth, layout.clientHeight);
-    const int thickness = scrollBarThickness();
+    const int thickness = field_.scrollBarThickness();
     // Bars are made the first time they are needed: most games start without one.
     const auto place = [this](QScrollBar*& bar, ScrollAxis axis, const ScrollBarState& state,
                               const QRect& where) {
@@ -125,7 +127,7 @@ void FieldView::showLayout(const ScrollLayout& layout) {
         }
         const QSignalBlocker blocker(bar);
         bar->setGeometry(where);
-        bar->setRange(0, std::max(state.range - state.page, 0));
+        bar->setRange(0, state.maximum());
         bar->setPageStep(std::max(state.page, 1));
         bar->setValue(state.position);
         bar->show();

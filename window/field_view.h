@@ -1,9 +1,9 @@
 #pragma once
 
 #include "rules/interface.h"
-#include "window/auto_scroll.h"
-#include "window/field.h"
-#include "window/pointer_router.h"
+#include "window_core/auto_scroll.h"
+#include "window_core/field.h"
+#include "window_core/pointer_router.h"
 
 #include <QWidget>
 
@@ -47,9 +47,10 @@ class FieldView final : public QWidget {
 public:
     FieldView(const Field& field, FieldViewListener& listener, QWidget* parent);
 
-    [[nodiscard]] int scrollBarThickness() const;
+    // How thick the style draws a scroll bar; the field is told, and the bars follow it.
+    [[nodiscard]] int styleScrollBarThickness() const;
     // Places the canvas and the bars as the field's layout says.
-    void showLayout(const ScrollLayout& layout);
+    void showLayout();
 
     [[nodiscard]] FieldCanvas* canvas() const { return canvas_; }
     // Null until the bar is first needed.
@@ -61,6 +62,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    const Field& field_;
     FieldViewListener& listener_;
     FieldCanvas* canvas_;
     QScrollBar* makeBar(ScrollAxis axis);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/dirty_area.h"
+#include "window_core/dirty_area.h"
 
 #include <QElapsedTimer>
 #include <QObject>

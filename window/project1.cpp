@@ -1,7 +1,7 @@
 #include "rules/random_source.h"
-#include "window/resolution.h"
 #include "window/startup.h"
 #include "window/tair.h"
+#include "window_core/resolution.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,25 +1,23 @@
 #include "window/tair.h"
 
-#include "window/form_description.h"
-#include "window/resolution.h"
-#include "window/x11_frame.h"
+#include "window/frame_fitter.h"
+#include "window_core/form_description.h"
+#include "window_core/resolution.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
-#include <QShowEvent>
 #include <QTimer>
 
-#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <new>
-#include <optional>
 
 namespace window {
 
@@ -53,21 +51,13 @@ Field::TextMeasure measureIn(const QFont& font) {
     };
 }
 
-// Polls for the window manager's frame until it is fitted, for ten seconds at most: a
-// busy machine can keep the frame waiting for a good while.
-constexpr int framePollLimit = 400;
-constexpr int framePollMilliseconds = 25;
-constexpr int settledPollsNeeded = 4;
-
 } // namespace
 
 Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     : random_(std::move(random))
     , dotsPerInch_(dotsPerInch == 0 ? screenDotsPerInch() : dotsPerInch)
     , labelFont_(windowFont(dotsPerInch_))
-    , field_(measureIn(labelFont_))
-    , game_(field_, *random_)
-    , router_(field_.elements(), *this)
+    , session_(measureIn(labelFont_), *random_, *this)
     , reportFailure_([this](const QString& title, const QString& message) {
         QMessageBox::critical(this, title, message);
     })
@@ -75,22 +65,16 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     , MainMenu1(menuBar())
     , new1(MainMenu1->addAction(qs(form::newCaption)))
     , pull1(MainMenu1->addAction(qs(form::pullCaption)))
-    , view_(new FieldView(field_, *this, this))
+    , view_(new FieldView(session_.field(), *this, this))
     , pacer_(*view_->canvas()) {
     air = this;
     setWindowTitle(qs(form::caption));
-    resize(form::outerWidth, form::outerHeight);
+    new FrameFitter(*this, QSize(form::outerWidth, form::outerHeight));
     // The labels take the window's font; the menu bar keeps the desktop's own.
     view_->canvas()->setFont(labelFont_);
     setCentralWidget(view_);
-    field_.setScrollBarThickness(view_->scrollBarThickness());
-
-    const int textHeight = QFontMetrics(labelFont_).height();
-    for (const form::LabelPlace& place : form::labels) {
-        field_.placeLabel(place.label, scaledLabelCoordinate(place.left, dotsPerInch_, textHeight),
-                          scaledLabelCoordinate(place.top, dotsPerInch_, textHeight),
-                          std::string(place.caption));
-    }
+    session_.setScrollBarThickness(view_->styleScrollBarThickness());
+    session_.placeLabels(dotsPerInch_, QFontMetrics(labelFont_).height());
 
     movetimer->setTimerType(Qt::PreciseTimer);
     movetimer->setInterval(form::tickInterval);
@@ -100,6 +84,7 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     connect(new1, &QAction::triggered, this, &Tair::newClick);
     connect(pull1, &QAction::triggered, this, &Tair::pullClick);
 
+    // A failure here ends the program, so it runs unguarded.
     FormCreate();
     showResult();
 }
@@ -111,34 +96,57 @@ Tair::~Tair() {
 }
 
 void Tair::FormCreate() {
-    game_.FormCreate();
+    session_.formCreate();
 }
 
 void Tair::pullClick() {
-    handle([this] { game_.pullClick(); });
+    handle([this] { session_.pull(); });
 }
 
 void Tair::movetimerTimer() {
-    handle([this] { game_.movetimerTimer(); });
+    handle([this] { session_.tick(); });
 }
 
 void Tair::newClick() {
-    handle([this] { game_.newClick(); });
+    handle([this] { session_.startNew(); });
 }
 
-// Shots arrive from the pointer router, inside the guarded handling of a press or release.
 void Tair::vanilla(TargetId target, const Shot& /*shot*/) {
-    game_.vanilla(target);
+    session_.hit(target);
 }
 
 void Tair::FormClick() {
-    game_.FormClick();
+    session_.miss();
 }
 
-template <class Handler>
-void Tair::handle(Handler&& handler) noexcept {
+void Tair::pointerPressed(const PointerEvent& event) {
+    handle([this, &event] { session_.press(event); });
+}
+
+void Tair::pointerReleased(const PointerEvent& event) {
+    handle([this, &event] { session_.release(event); });
+}
+
+void Tair::fieldResized(int width, int height) {
+    handle([this, width, height] { session_.resize(width, height); });
+}
+
+void Tair::scrolled(ScrollAxis axis, int position) {
+    handle([this, axis, position] { session_.scrollTo(axis, position); });
+}
+
+void Tair::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // The bars' thickness is the style's; the field must shrink by what is drawn.
+    if (event->type() == QEvent::StyleChange) {
+        handle([this] { session_.setScrollBarThickness(view_->styleScrollBarThickness()); });
+    }
+}
+
+template <class Event>
+void Tair::handle(Event&& event) noexcept {
     try {
-        handler();
+        event();
         showResult();
     } catch (const std::bad_alloc&) {
         report(tr("Out of memory."));
@@ -155,8 +163,13 @@ void Tair::report(const QString& message) noexcept {
         return;
     }
     reporting_ = true;
+    // What the event did before it failed is shown if it can be; the report goes out either way.
     try {
+        session_.settle();
         showResult();
+    } catch (...) { // NOLINT(bugprone-empty-catch): the report below says what went wrong
+    }
+    try {
         reportFailure_(QApplication::applicationName(), message);
     } catch (...) { // NOLINT(bugprone-empty-catch): nothing is left to report a failure with
     }
@@ -164,79 +177,11 @@ void Tair::report(const QString& message) noexcept {
 }
 
 void Tair::showResult() {
-    if (field_.layOutScrollBars()) {
-        view_->showLayout(field_.scrollLayout());
+    SessionChanges changes = session_.takeChanges();
+    if (changes.layoutChanged) {
+        view_->showLayout();
     }
-    pacer_.request(field_.takeDirtyArea());
-}
-
-void Tair::pointerPressed(const PointerEvent& event) {
-    handle([this, &event] { router_.press(event); });
-}
-
-void Tair::pointerReleased(const PointerEvent& event) {
-    handle([this, &event] { router_.release(event, field_.fieldWidth(), field_.fieldHeight()); });
-}
-
-void Tair::fieldResized(int width, int height) {
-    handle([this, width, height] { field_.resize(width, height); });
-}
-
-void Tair::scrolled(ScrollAxis axis, int position) {
-    handle([this, axis, position] { field_.scrollTo(axis, position); });
-}
-
-void Tair::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (fitted_ || event->spontaneous()) {
-        return;
-    }
-    fitted_ = true;
-    fitFrameToOuterSize();
-    // The window manager adds its frame some time after the first show.
-    auto* poll = new QTimer(this);
-    poll->setInterval(framePollMilliseconds);
-    connect(poll, &QTimer::timeout, this, [this, poll] {
-        settledPolls_ = fitFrameToOuterSize() ? settledPolls_ + 1 : 0;
-        // Some window managers apply a request late or not at all, so the fit must hold
-        // for a few polls in a row; after that the player's own moves are left alone.
-        if (settledPolls_ >= settledPollsNeeded || ++framePolls_ >= framePollLimit) {
-            poll->deleteLater();
-        }
-    });
-    poll->start();
-}
-
-bool Tair::fitFrameToOuterSize() {
-    QMargins margins;
-    QRect client;
-    // Where the X server can tell, its word on the frame is taken over Qt's, which can
-    // stay at "no frame" when the frame arrives while Qt is looking.
-    if (const std::optional<X11Frame> x11 = readX11Frame(*this)) {
-        margins = x11->extents;
-        client = x11->client;
-    } else {
-        const QRect frame = frameGeometry();
-        client = geometry();
-        margins = QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                           frame.right() - client.right(), frame.bottom() - client.bottom());
-    }
-    const QPoint frameCorner = client.topLeft() - QPoint(margins.left(), margins.top());
-    const QRect requested = geometry();
-    QRect wanted(requested.topLeft(), QSize(form::outerWidth, form::outerHeight).shrunkBy(margins));
-    // Window managers differ in how they apply a requested position to the frame, so the
-    // frame's actual corner is compared with the centred one and the error taken back.
-    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
-        const QRect area = screen->geometry();
-        const QPoint centred(area.x() + std::max(0, (area.width() - form::outerWidth) / 2),
-                             area.y() + std::max(0, (area.height() - form::outerHeight) / 2));
-        wanted.translate(centred - frameCorner);
-    }
-    if (wanted != requested) {
-        setGeometry(wanted);
-        return false;
-    }
-    return !margins.isNull();
+    pacer_.request(changes.dirty);
 }
 
 } // namespace window

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "rules/game.h"
 #include "rules/random_source.h"
-#include "window/field.h"
 #include "window/field_view.h"
 #include "window/frame_pacer.h"
-#include "window/pointer_router.h"
+#include "window_core/session.h"
 
 #include <QFont>
 #include <QMainWindow>
@@ -19,8 +17,8 @@ class QTimer;
 
 namespace window {
 
-// The game's one window. Every platform event becomes exactly one guarded handler;
-// afterwards the scroll bars are laid out once and the field repainted if it changed.
+// The game's one window: its parts, its handlers, and the guard that keeps every failure
+// inside the handler that raised it.
 class Tair final : public QMainWindow, private ShotHandler, private FieldViewListener {
     Q_OBJECT
 public:
@@ -34,52 +32,47 @@ public:
     Tair& operator=(Tair&&) = delete;
     ~Tair() override;
 
-    // Each handler that the platform calls runs guarded and shows its result.
-    void FormCreate();
+    // The handlers of the menu commands and the timer, each guarded.
     void pullClick();
-    void vanilla(TargetId target, const Shot& shot) override;
     void movetimerTimer();
     void newClick();
-    void FormClick() override;
 
     // Where a failure inside a handler is reported; a message box unless replaced.
     void setFailureReporter(FailureReporter reporter) { reportFailure_ = std::move(reporter); }
 
-    [[nodiscard]] const rules::Score& score() const { return game_.score(); }
-    [[nodiscard]] const Field& field() const { return field_; }
+    [[nodiscard]] const rules::Score& score() const { return session_.score(); }
+    [[nodiscard]] const Field& field() const { return session_.field(); }
     [[nodiscard]] FieldView* view() const { return view_; }
     [[nodiscard]] QAction* newAction() const { return new1; }
     [[nodiscard]] QAction* pullAction() const { return pull1; }
     [[nodiscard]] QTimer* timer() const { return movetimer; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void FormCreate();
+    // Shots, which the pointer router hands over inside the guarded press or release.
+    void vanilla(TargetId target, const Shot& shot) override;
+    void FormClick() override;
+
     void pointerPressed(const PointerEvent& event) override;
     void pointerReleased(const PointerEvent& event) override;
     void fieldResized(int width, int height) override;
     void scrolled(ScrollAxis axis, int position) override;
 
-    // Runs one handler so that nothing escapes into the event loop, then shows its result.
-    template <class Handler>
-    void handle(Handler&& handler) noexcept;
+    // Runs one event so that nothing escapes into the event loop, then shows its result.
+    template <class Event>
+    void handle(Event&& event) noexcept;
     void report(const QString& message) noexcept;
     void showResult();
-    // Returns true when the frame is known and the window already has its size and place.
-    bool fitFrameToOuterSize();
 
     std::unique_ptr<rules::RandomSource> random_;
     int dotsPerInch_;
     QFont labelFont_;
-    Field field_;
-    rules::Game game_;
-    PointerRouter router_;
+    Session session_;
     FailureReporter reportFailure_;
     bool reporting_ = false;
-    bool fitted_ = false;
-    int framePolls_ = 0;
-    int settledPolls_ = 0;
 
     // Qt's parent ownership holds these; they are made in this order.
     QTimer* movetimer;

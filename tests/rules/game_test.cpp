@@ -1,6 +1,6 @@
 #include "rules/game.h"
 #include "rules/score_texts.h"
-#include "tests/rules/fakes.h"
+#include "tests/support/fakes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "rules/random_source.h"
 #include "tests/support/checked_session.h"
-#include "window/field.h"
-#include "window/pointer_router.h"
+#include "window_core/field.h"
+#include "window_core/pointer_router.h"
 
 #include <gtest/gtest.h>
 

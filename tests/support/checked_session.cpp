@@ -1,7 +1,9 @@
 #include "tests/support/checked_session.h"
 
 #include "rules/wrapping.h"
-#include "tests/window/test_field.h"
+#include "tests/support/test_field.h"
+#include "window_core/form_description.h"
+#include "window_core/session.h"
 
 #include <algorithm>
 #include <array>
@@ -41,60 +43,21 @@ private:
     rules::RandomSource& inner_;
 };
 
-// Passes every operation on to the field untouched; it only notes the ids that the field
-// hands out, which the field itself does not list.
-class ObservedField final : public rules::FieldOperations {
-public:
-    explicit ObservedField(Field& field)
-        : field_(field) {}
-
-    void setLabelText(ScoreLabel label, std::string text) override {
-        field_.setLabelText(label, std::move(text));
-    }
-    [[nodiscard]] std::int32_t fieldWidth() const override { return field_.fieldWidth(); }
-    [[nodiscard]] std::int32_t fieldHeight() const override { return field_.fieldHeight(); }
-    void reserveTargets(std::size_t count) override { field_.reserveTargets(count); }
-    TargetId addTarget(const TTarget& target) override {
-        const TargetId id = field_.addTarget(target);
-        added.push_back(id);
-        return id;
-    }
-    void removeTarget(TargetId target) override {
-        removed.push_back(target);
-        field_.removeTarget(target);
-    }
-    void visitTargetsNewestFirst(rules::FunctionRef<rules::Visit(TTarget&)> visitor) override {
-        field_.visitTargetsNewestFirst(visitor);
-    }
-    void setBackground(rules::Colour colour) override { field_.setBackground(colour); }
-
-    std::vector<TargetId> added;
-    std::vector<TargetId> removed;
-
-private:
-    Field& field_;
-};
-
-// The window's adapter from shots to the game, with a log of what each event scored.
+// Scores shots as the window does, through the session, with a log of what each event scored.
 class ScoringShots final : public ShotHandler {
 public:
-    explicit ScoringShots(rules::Game& game)
-        : game_(game) {}
-
     void vanilla(TargetId target, const Shot& shot) override {
         hits.emplace_back(target, shot);
-        game_.vanilla(target);
+        session->hit(target);
     }
     void FormClick() override {
         ++misses;
-        game_.FormClick();
+        session->miss();
     }
 
+    Session* session = nullptr;
     std::vector<std::pair<TargetId, Shot>> hits;
     int misses = 0;
-
-private:
-    rules::Game& game_;
 };
 
 struct ModelTarget {
@@ -132,8 +95,7 @@ std::string expectedText(ScoreLabel label, const rules::Score& score) {
     return {};
 }
 
-constexpr std::array<ScoreLabel, 3> allLabels{ScoreLabel::hits, ScoreLabel::targets,
-                                              ScoreLabel::misses};
+constexpr const auto& allLabels = rules::scoreLabels;
 
 std::size_t labelIndex(ScoreLabel label) {
     return static_cast<std::size_t>(label);
@@ -152,18 +114,18 @@ public:
         : onViolation_(std::move(onViolation))
         , random_(random)
         , thickness_(std::max(thickness, 0)) {
-        testing::placeDesignLabels(field_);
+        shots_.session = &session_;
+        session_.placeLabels(form::designDotsPerInch, form::designTextHeight);
         for (ScoreLabel label : allLabels) {
-            const LabelElement& element = field_.elements().label(label);
+            const LabelElement& element = field().elements().label(label);
             labels_.at(labelIndex(label)) = ModelLabel{element.left, element.top};
         }
-        field_.setScrollBarThickness(thickness_);
-        field_.resize(outerWidth_, outerHeight_);
-        field_.layOutScrollBars();
+        session_.setScrollBarThickness(thickness_);
+        session_.resize(outerWidth_, outerHeight_);
         syncScrollPositions();
 
         beginEvent("FormCreate");
-        game_.FormCreate();
+        session_.formCreate();
         if (random_.seedings != 1) {
             fail("FormCreate seeded the random source " + std::to_string(random_.seedings) +
                  " times");
@@ -174,9 +136,15 @@ public:
 
     void pull() {
         beginEvent("pull");
-        const std::int32_t width = field_.fieldWidth();
-        const std::int32_t height = field_.fieldHeight();
-        game_.pullClick();
+        const std::int32_t width = field().fieldWidth();
+        const std::int32_t height = field().fieldHeight();
+        session_.pull();
+        std::vector<TargetId> added;
+        field().elements().forEachTargetWithIdOldestFirst([&](TargetId id, const TTarget&) {
+            if (id > lastId_) {
+                added.push_back(id);
+            }
+        });
 
         std::vector<std::int32_t> bounds;
         for (int i = 0; i < rules::Game::targetsPerVolley; ++i) {
@@ -185,8 +153,8 @@ public:
         }
         if (expectDraws(bounds)) {
             const auto volley = static_cast<std::size_t>(rules::Game::targetsPerVolley);
-            if (observed_.added.size() != volley) {
-                fail("a volley added " + std::to_string(observed_.added.size()) + " targets");
+            if (added.size() != volley) {
+                fail("a volley added " + std::to_string(added.size()) + " targets");
             } else {
                 for (std::size_t i = 0; i < volley; ++i) {
                     const auto draw = [&](std::size_t k) { return random_.draws[5 * i + k].value; };
@@ -196,11 +164,7 @@ public:
                                                              static_cast<std::uint8_t>(draw(0)));
                     expected.left = draw(3);
                     expected.top = rules::wrappingAdd(draw(4), 1);
-                    const TargetId id = observed_.added[i];
-                    if (id <= lastId_) {
-                        fail("target id " + std::to_string(id) + " does not follow " +
-                             std::to_string(lastId_));
-                    }
+                    const TargetId id = added[i];
                     lastId_ = id;
                     targets_.push_back(ModelTarget{id, expected});
                 }
@@ -212,7 +176,7 @@ public:
 
     void startNew() {
         beginEvent("new");
-        game_.newClick();
+        session_.startNew();
         score_ = rules::Score{};
         expectDraws({});
         finishEvent();
@@ -220,8 +184,8 @@ public:
 
     void tick() {
         beginEvent("tick");
-        const std::int32_t width = field_.fieldWidth();
-        game_.movetimerTimer();
+        const std::int32_t width = field().fieldWidth();
+        session_.tick();
         expectDraws({});
         std::vector<TargetId> dropped;
         for (auto index = targets_.size(); index-- > 0;) {
@@ -250,7 +214,7 @@ public:
                     receiver->kind != Element::Kind::window || !event.modifiers.doubleClick;
             }
         }
-        router_.press(event);
+        session_.press(event);
 
         if (shots_.misses != 0) {
             fail("a press scored a miss");
@@ -300,8 +264,8 @@ public:
 
     void release(const PointerEvent& event) {
         beginEvent(pointerName("release", event));
-        const std::int32_t width = field_.fieldWidth();
-        const std::int32_t height = field_.fieldHeight();
+        const std::int32_t width = field().fieldWidth();
+        const std::int32_t height = field().fieldHeight();
         bool missExpected = false;
         if (event.button == MouseButton::left) {
             // A target that held the mouse was hit by that press and is gone.
@@ -311,7 +275,7 @@ public:
             held_ = false;
             clickMark_ = false;
         }
-        router_.release(event, width, height);
+        session_.release(event);
 
         if (!shots_.hits.empty()) {
             fail("a release scored a hit");
@@ -329,7 +293,7 @@ public:
 
     void resize(std::int32_t width, std::int32_t height) {
         beginEvent("resize to " + std::to_string(width) + " x " + std::to_string(height));
-        field_.resize(width, height);
+        session_.resize(width, height);
         outerWidth_ = std::max(width, 0);
         outerHeight_ = std::max(height, 0);
         finishEvent();
@@ -338,12 +302,12 @@ public:
     void scrollTo(ScrollAxis axis, std::int32_t position) {
         beginEvent(std::string(axis == ScrollAxis::horizontal ? "horizontal" : "vertical") +
                    " scroll to " + std::to_string(position));
-        field_.scrollTo(axis, position);
+        session_.scrollTo(axis, position);
         finishEvent();
     }
 
-    [[nodiscard]] const Field& field() const { return field_; }
-    [[nodiscard]] const rules::Score& score() const { return game_.score(); }
+    [[nodiscard]] const Field& field() const { return session_.field(); }
+    [[nodiscard]] const rules::Score& score() const { return session_.score(); }
     [[nodiscard]] std::vector<TTarget> targetsInFlight() const {
         std::vector<TTarget> result;
         result.reserve(targets_.size());
@@ -374,8 +338,6 @@ private:
         ++eventNumber_;
         eventName_ = std::move(name);
         random_.draws.clear();
-        observed_.added.clear();
-        observed_.removed.clear();
         shots_.hits.clear();
         shots_.misses = 0;
     }
@@ -440,19 +402,18 @@ private:
     }
 
     void syncScrollPositions() {
-        horizontalPosition_ = field_.scrollLayout().horizontal.position;
-        verticalPosition_ = field_.scrollLayout().vertical.position;
+        horizontalPosition_ = field().scrollLayout().horizontal.position;
+        verticalPosition_ = field().scrollLayout().vertical.position;
     }
 
-    // The window lays the bars out once after every handler; the check follows it.
+    // The session has laid the bars out once after the event; the check follows it.
     void finishEvent() {
-        field_.layOutScrollBars();
 
         // Scrolling, by the player or by a clamped bar, moves everything by the same amount.
         const std::int32_t dx =
-            rules::wrappingAdd(horizontalPosition_, -field_.scrollLayout().horizontal.position);
+            rules::wrappingAdd(horizontalPosition_, -field().scrollLayout().horizontal.position);
         const std::int32_t dy =
-            rules::wrappingAdd(verticalPosition_, -field_.scrollLayout().vertical.position);
+            rules::wrappingAdd(verticalPosition_, -field().scrollLayout().vertical.position);
         syncScrollPositions();
         for (ModelTarget& target : targets_) {
             target.target.left = rules::wrappingAdd(target.target.left, dx);
@@ -470,7 +431,7 @@ private:
     }
 
     void checkTargets() {
-        const StackingList& elements = field_.elements();
+        const StackingList& elements = field().elements();
         if (elements.targetCount() != targets_.size()) {
             fail("the field holds " + std::to_string(elements.targetCount()) +
                  " targets, the model " + std::to_string(targets_.size()));
@@ -500,15 +461,10 @@ private:
                      describe(target.target));
             }
         }
-        for (TargetId gone : observed_.removed) {
-            if (elements.findTarget(gone) != nullptr) {
-                fail("target " + std::to_string(gone) + " is still on the field after removal");
-            }
-        }
     }
 
     void checkLabelsAndCounts() {
-        const rules::Score& actual = game_.score();
+        const rules::Score& actual = session_.score();
         if (actual.hitcount != score_.hitcount || actual.targetcount != score_.targetcount ||
             actual.misscount != score_.misscount) {
             fail("counts are " + std::to_string(actual.hitcount) + "/" +
@@ -517,7 +473,7 @@ private:
                  std::to_string(score_.targetcount) + "/" + std::to_string(score_.misscount));
         }
         for (ScoreLabel label : allLabels) {
-            const LabelElement& element = field_.elements().label(label);
+            const LabelElement& element = field().elements().label(label);
             const std::string text = expectedText(label, score_);
             const TextSize size = measure_(text);
             const ModelLabel& place = labels_.at(labelIndex(label));
@@ -533,7 +489,7 @@ private:
                      std::to_string(size.width) + " x " + std::to_string(size.height));
             }
         }
-        if (field_.background() != background_) {
+        if (field().background() != background_) {
             fail("the background is not the colour of the latest hit");
         }
     }
@@ -546,7 +502,7 @@ private:
         std::int64_t right = std::numeric_limits<std::int64_t>::min();
         std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
         for (ScoreLabel label : allLabels) {
-            const LabelElement& element = field_.elements().label(label);
+            const LabelElement& element = field().elements().label(label);
             right = std::max(right, std::int64_t{element.left} + element.width);
             bottom = std::max(bottom, std::int64_t{element.top} + element.height);
         }
@@ -554,7 +510,7 @@ private:
             right = std::max(right, std::int64_t{target.target.left} + TTarget::width);
             bottom = std::max(bottom, std::int64_t{target.target.top} + TTarget::height);
         }
-        const ScrollLayout& layout = field_.scrollLayout();
+        const ScrollLayout& layout = field().scrollLayout();
         const std::int64_t horizontalRange = right + layout.horizontal.position;
         const std::int64_t verticalRange = bottom + layout.vertical.position;
         const std::int32_t clientWidth =
@@ -562,13 +518,13 @@ private:
         const std::int32_t clientHeight =
             std::max(0, outerHeight_ - (layout.horizontal.shown ? thickness_ : 0));
 
-        if (field_.outerWidth() != outerWidth_ || field_.outerHeight() != outerHeight_) {
+        if (field().outerWidth() != outerWidth_ || field().outerHeight() != outerHeight_) {
             fail("the field's outer size is not the last size given");
         }
         if (layout.clientWidth != clientWidth || layout.clientHeight != clientHeight ||
-            field_.fieldWidth() != clientWidth || field_.fieldHeight() != clientHeight) {
-            fail("client area " + std::to_string(field_.fieldWidth()) + " x " +
-                 std::to_string(field_.fieldHeight()) + ", expected " +
+            field().fieldWidth() != clientWidth || field().fieldHeight() != clientHeight) {
+            fail("client area " + std::to_string(field().fieldWidth()) + " x " +
+                 std::to_string(field().fieldHeight()) + ", expected " +
                  std::to_string(clientWidth) + " x " + std::to_string(clientHeight));
         }
         checkBar("horizontal", layout.horizontal, horizontalRange, clientWidth);
@@ -608,7 +564,7 @@ private:
         const bool heldByModel =
             held_ && (holder_.kind != Element::Kind::target || modelHolds(holder_.target));
         Element holder;
-        const bool heldByRouter = router_.holdsMouse(holder);
+        const bool heldByRouter = session_.router().holdsMouse(holder);
         if (heldByRouter != heldByModel || (heldByModel && !(holder == holder_))) {
             fail(std::string("the mouse is ") + (heldByRouter ? "" : "not ") +
                  "held, against the rules");
@@ -621,12 +577,9 @@ private:
     std::string eventName_;
 
     Field::TextMeasure measure_ = testing::fixedWidthText();
-    Field field_{testing::fixedWidthText()};
-    ObservedField observed_{field_};
     RecordingRandom random_;
-    rules::Game game_{observed_, random_};
-    ScoringShots shots_{game_};
-    PointerRouter router_{field_.elements(), shots_};
+    ScoringShots shots_;
+    Session session_{testing::fixedWidthText(), random_, shots_};
 
     std::int32_t thickness_;
     std::int32_t outerWidth_ = 680;

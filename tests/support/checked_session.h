@@ -2,8 +2,8 @@
 
 #include "rules/game.h"
 #include "rules/random_source.h"
-#include "window/field.h"
-#include "window/pointer_router.h"
+#include "window_core/field.h"
+#include "window_core/pointer_router.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,10 +15,10 @@
 
 namespace window::checked {
 
-// The window's own wiring of the core (game, field, pointer router), driven one event at a
-// time. Beside it runs a model of what every event must do, kept from the rules alone; after
-// each event and its scroll-bar layout the field, the counts and the shots are compared with
-// the model, and every difference is reported to the violation handler.
+// The game's own session, the one the window runs, driven one event at a time. Beside it runs a
+// model of what every event must do, kept from the rules alone; after each event and its scroll-bar
+// layout the field, the counts and the shots are compared with the model, and every difference is
+// reported to the violation handler.
 class CheckedSession {
 public:
     using ViolationHandler = std::function<void(const std::string&)>;

@@ -1,5 +1,5 @@
-#include "tests/window/tair_fixture.h"
-#include "window/form_description.h"
+#include "tests/support/tair_fixture.h"
+#include "window_core/form_description.h"
 #include "window/tair.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "rules/game.h"
-#include "tests/rules/fakes.h"
-#include "tests/window/test_field.h"
-#include "window/field.h"
+#include "tests/support/fakes.h"
+#include "tests/support/test_field.h"
+#include "window_core/field.h"
 #include "window/field_painter.h"
 #include "window/frame_pacer.h"
 

@@ -1,6 +1,6 @@
 #include "rules/random_source.h"
-#include "tests/window/tair_fixture.h"
-#include "window/form_description.h"
+#include "tests/support/tair_fixture.h"
+#include "window_core/form_description.h"
 #include "window/tair.h"
 
 #include <QAction>
@@ -172,7 +172,7 @@ TEST_F(TairTest, TargetsLeaveOnTheirTickWithTheBottomBarForTheLastFour) {
         const bool barShown = window->view()->barShown(ScrollAxis::horizontal);
         ticksWithBar += barShown ? 1 : 0;
         EXPECT_EQ(window->field().fieldHeight(),
-                  barShown ? height - window->view()->scrollBarThickness() : height);
+                  barShown ? height - window->field().scrollBarThickness() : height);
     }
     EXPECT_EQ(ticksWithBar, 4);
     window->movetimerTimer();
@@ -285,7 +285,7 @@ TEST_P(ResolutionTest, FontAndLabelPlacesScaleButTargetsAndWindowDoNot) {
     const int textHeight = QFontMetrics(font).height();
     ASSERT_EQ(textHeight, expected.textHeight) << "the label places below assume this face";
     const auto& elements = window->field().elements();
-    for (const ScoreLabel label : {ScoreLabel::hits, ScoreLabel::targets, ScoreLabel::misses}) {
+    for (const ScoreLabel label : rules::scoreLabels) {
         EXPECT_EQ(elements.label(label).left, expected.labelLeft);
         EXPECT_EQ(elements.label(label).height, textHeight);
     }

@@ -1,4 +1,4 @@
-#include "window/dirty_area.h"
+#include "window_core/dirty_area.h"
 
 #include <algorithm>
 

@@ -71,6 +71,18 @@ public:
         }
     }
 
+    // The same, with each target's id.
+    template <class Visitor>
+    void forEachTargetWithIdOldestFirst(Visitor&& visitor) const {
+        for (const Slot& slot : slots_) {
+            if (slot.alive()) {
+                visitor(TargetId{slot.serial()}, slot.target);
+            }
+        }
+    }
+    // The id of the target launched last that is still on the field; 0 when none is.
+    [[nodiscard]] TargetId newestTarget() const;
+
     // The topmost element whose rectangle [left, left + width) x [top, top + height)
     // holds the point; the window when none does.
     [[nodiscard]] Element topmostAt(std::int32_t x, std::int32_t y) const;

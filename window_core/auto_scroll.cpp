@@ -1,4 +1,4 @@
-#include "window/auto_scroll.h"
+#include "window_core/auto_scroll.h"
 
 #include <algorithm>
 #include <limits>

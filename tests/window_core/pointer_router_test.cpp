@@ -1,6 +1,6 @@
-#include "tests/window/test_field.h"
-#include "window/field.h"
-#include "window/pointer_router.h"
+#include "tests/support/test_field.h"
+#include "window_core/field.h"
+#include "window_core/pointer_router.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

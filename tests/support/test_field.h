@@ -1,8 +1,10 @@
 #pragma once
 
-#include "window/field.h"
+#include "window_core/field.h"
+#include "window_core/form_description.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace window::testing {
@@ -15,9 +17,9 @@ inline Field::TextMeasure fixedWidthText() {
 }
 
 inline void placeDesignLabels(Field& field) {
-    field.placeLabel(ScoreLabel::hits, 8, 24, "hits");
-    field.placeLabel(ScoreLabel::targets, 8, 8, "targets");
-    field.placeLabel(ScoreLabel::misses, 8, 40, "misses");
+    for (const form::LabelPlace& place : form::labels) {
+        field.placeLabel(place.label, place.left, place.top, std::string(place.caption));
+    }
 }
 
 } // namespace window::testing

@@ -2,9 +2,9 @@
 
 #include "rules/colour.h"
 #include "rules/field_operations.h"
-#include "window/auto_scroll.h"
-#include "window/dirty_area.h"
-#include "window/stacking_list.h"
+#include "window_core/auto_scroll.h"
+#include "window_core/dirty_area.h"
+#include "window_core/stacking_list.h"
 
 #include <array>
 #include <cstdint>
@@ -54,6 +54,7 @@ public:
     void scrollTo(ScrollAxis axis, std::int32_t position);
 
     [[nodiscard]] const ScrollLayout& scrollLayout() const { return layout_; }
+    [[nodiscard]] std::int32_t scrollBarThickness() const { return thickness_; }
     [[nodiscard]] const StackingList& elements() const { return elements_; }
     [[nodiscard]] rules::Colour background() const { return background_; }
     [[nodiscard]] std::int32_t outerWidth() const { return outerWidth_; }

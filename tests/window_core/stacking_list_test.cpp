@@ -1,4 +1,4 @@
-#include "window/stacking_list.h"
+#include "window_core/stacking_list.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "window/resolution.h"
+#include "window_core/resolution.h"
 
 #include <gtest/gtest.h>
 

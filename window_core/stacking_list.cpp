@@ -1,4 +1,4 @@
-#include "window/stacking_list.h"
+#include "window_core/stacking_list.h"
 
 #include "rules/wrapping.h"
 
@@ -48,6 +48,15 @@ TargetId StackingList::addTarget(const TTarget& target) {
             std::max(targetEdges_->bottom, std::int64_t{target.top} + TTarget::height);
     }
     return serial;
+}
+
+TargetId StackingList::newestTarget() const {
+    for (auto slot = slots_.rbegin(); slot != slots_.rend(); ++slot) {
+        if (slot->alive()) {
+            return slot->serial();
+        }
+    }
+    return 0;
 }
 
 void StackingList::renumber() {

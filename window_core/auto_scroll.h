@@ -1,7 +1,8 @@
 #pragma once
 
-#include "window/stacking_list.h"
+#include "window_core/stacking_list.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace window {
@@ -12,6 +13,9 @@ struct ScrollBarState {
     std::int32_t range = 0;
     std::int32_t page = 0;
     std::int32_t position = 0;
+
+    // The furthest the bar can scroll.
+    [[nodiscard]] std::int32_t maximum() const { return std::max(range - page, 0); }
 
     friend bool operator==(const ScrollBarState&, const ScrollBarState&) = default;
 };

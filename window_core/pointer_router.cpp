@@ -1,4 +1,4 @@
-#include "window/pointer_router.h"
+#include "window_core/pointer_router.h"
 
 namespace window {
 

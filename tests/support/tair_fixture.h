@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tests/rules/fakes.h"
-#include "window/form_description.h"
+#include "tests/support/fakes.h"
 #include "window/tair.h"
+#include "window_core/form_description.h"
 
 #include <QTest>
 #include <QTimer>

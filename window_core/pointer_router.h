@@ -2,7 +2,7 @@
 
 #include "rules/interface.h"
 #include "rules/target.h"
-#include "window/stacking_list.h"
+#include "window_core/stacking_list.h"
 
 #include <cstdint>
 

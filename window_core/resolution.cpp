@@ -1,6 +1,6 @@
-#include "window/resolution.h"
+#include "window_core/resolution.h"
 
-#include "window/form_description.h"
+#include "window_core/form_description.h"
 
 #include <cctype>
 #include <cstdlib>

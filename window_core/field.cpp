@@ -1,4 +1,4 @@
-#include "window/field.h"
+#include "window_core/field.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,7 +29,7 @@ void Field::setLabelText(ScoreLabel label, std::string text) {
 }
 
 void Field::measureLabels() {
-    for (const ScoreLabel label : {ScoreLabel::hits, ScoreLabel::targets, ScoreLabel::misses}) {
+    for (const ScoreLabel label : rules::scoreLabels) {
         bool& unmeasured = unmeasured_.at(static_cast<std::size_t>(label));
         if (unmeasured) {
             LabelElement& element = elements_.label(label);
@@ -137,8 +137,7 @@ bool Field::layOutScrollBars() {
 
 void Field::scrollTo(ScrollAxis axis, std::int32_t position) {
     ScrollBarState& bar = axis == ScrollAxis::horizontal ? layout_.horizontal : layout_.vertical;
-    const std::int32_t maximum = bar.shown ? std::max(bar.range - bar.page, 0) : 0;
-    const std::int32_t clamped = std::clamp(position, 0, maximum);
+    const std::int32_t clamped = std::clamp(position, 0, bar.shown ? bar.maximum() : 0);
     const std::int32_t distance = bar.position - clamped;
     if (distance == 0) {
         return;
