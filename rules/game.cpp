@@ -10,7 +10,7 @@
 namespace rules {
 
 namespace {
-// Draws give 0 .. 254 per channel: a target or the field is never at full intensity.
+// Below 255, not 256: a channel is never at full intensity, in a target or in the field.
 constexpr std::int32_t channelBound = 255;
 } // namespace
 
@@ -32,6 +32,8 @@ void Game::showAllCounts() {
 }
 
 Colour Game::drawColour() {
+    // Blue is drawn first, then green, then red: the draws' order is part of the game, so
+    // that the same seed always gives the same colours.
     const auto blue = static_cast<std::uint8_t>(random_.drawBelow(channelBound));
     const auto green = static_cast<std::uint8_t>(random_.drawBelow(channelBound));
     const auto red = static_cast<std::uint8_t>(random_.drawBelow(channelBound));
@@ -42,12 +44,16 @@ TTarget Game::drawTarget() {
     TTarget target;
     target.colour = drawColour();
     target.left = random_.drawBelow(field_.fieldWidth() / 2);
+    // One below the drawn row: no target touches the top edge, and none reaches past the
+    // bottom one.
     target.top =
         wrappingAdd(random_.drawBelow(wrappingAdd(field_.fieldHeight(), -TTarget::height)), 1);
     return target;
 }
 
 void Game::pullClick() {
+    // The hits text is written again with its count unchanged: the command has always begun
+    // so, and the window repaints nothing for a text that reads the same.
     field_.setLabelText(ScoreLabel::hits, hitsText(score_.hitcount));
     // All draws are taken before anything lands on the field, and room is made first, so
     // a failure part-way leaves the field and the counts as they were.

@@ -4,6 +4,7 @@
 #include "window/field_scroll_bar.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -37,7 +38,9 @@ PointerEvent pointerEventOf(const QMouseEvent& event, bool doubleClick) {
     const QPointF position = event.position();
     PointerEvent pointer;
     pointer.button = buttonOf(event.button());
-    // Positions reach the rules as signed 16-bit client coordinates; wider values wrap.
+    // The input rules take client coordinates as signed 16-bit values, as desktop mouse
+    // messages have long carried them; a position past that range wraps instead of
+    // overflowing.
     pointer.x = static_cast<std::int16_t>(static_cast<std::int32_t>(std::floor(position.x())));
     pointer.y = static_cast<std::int16_t>(static_cast<std::int32_t>(std::floor(position.y())));
     const Qt::KeyboardModifiers modifiers = event.modifiers();
@@ -107,6 +110,13 @@ bool FieldView::barShown(ScrollAxis axis) const {
 
 void FieldView::resizeEvent(QResizeEvent* event) {
     listener_.fieldResized(event->size().width(), event->size().height());
+}
+
+void FieldView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange) {
+        listener_.scrollBarThicknessChanged(styleScrollBarThickness());
+    }
 }
 
 void FieldView::showLayout() {

@@ -18,6 +18,8 @@ public:
     virtual void pointerReleased(const PointerEvent& event) = 0;
     virtual void fieldResized(int width, int height) = 0;
     virtual void scrolled(ScrollAxis axis, int position) = 0;
+    // The style now draws scroll bars this thick.
+    virtual void scrollBarThicknessChanged(int thickness) = 0;
 };
 
 // The surface the field is painted on: exactly the client area.
@@ -60,6 +62,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     const Field& field_;

@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -135,25 +134,23 @@ void Tair::scrolled(ScrollAxis axis, int position) {
     handle([this, axis, position] { session_.scrollTo(axis, position); });
 }
 
-void Tair::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    // The bars' thickness is the style's; the field must shrink by what is drawn.
-    if (event->type() == QEvent::StyleChange) {
-        handle([this] { session_.setScrollBarThickness(view_->styleScrollBarThickness()); });
-    }
+// The field shrinks by the bars as they are drawn, so it follows the style's thickness.
+void Tair::scrollBarThicknessChanged(int thickness) {
+    handle([this, thickness] { session_.setScrollBarThickness(thickness); });
 }
 
 template <class Event>
 void Tair::handle(Event&& event) noexcept {
+    // The messages are literals: reporting that memory ran out must not need any.
     try {
         event();
         showResult();
     } catch (const std::bad_alloc&) {
-        report(tr("Out of memory."));
+        report(QStringLiteral("Out of memory."));
     } catch (const std::exception& error) {
         report(QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        report(tr("An unknown error occurred."));
+        report(QStringLiteral("An unknown error occurred."));
     }
 }
 
@@ -163,10 +160,12 @@ void Tair::report(const QString& message) noexcept {
         return;
     }
     reporting_ = true;
-    // What the event did before it failed is shown if it can be; the report goes out either way.
+    // What the event did before it failed is shown whole, since what reached the screen is
+    // not known; the report goes out even if that fails too.
     try {
         session_.settle();
-        showResult();
+        view_->showLayout();
+        view_->canvas()->update();
     } catch (...) { // NOLINT(bugprone-empty-catch): the report below says what went wrong
     }
     try {

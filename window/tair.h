@@ -47,9 +47,6 @@ public:
     [[nodiscard]] QAction* pullAction() const { return pull1; }
     [[nodiscard]] QTimer* timer() const { return movetimer; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void FormCreate();
     // Shots, which the pointer router hands over inside the guarded press or release.
@@ -60,6 +57,7 @@ private:
     void pointerReleased(const PointerEvent& event) override;
     void fieldResized(int width, int height) override;
     void scrolled(ScrollAxis axis, int position) override;
+    void scrollBarThicknessChanged(int thickness) override;
 
     // Runs one event so that nothing escapes into the event loop, then shows its result.
     template <class Event>

@@ -1,6 +1,6 @@
 #include "tests/support/tair_fixture.h"
-#include "window_core/form_description.h"
 #include "window/tair.h"
+#include "window_core/form_description.h"
 
 #include <QAction>
 #include <QTest>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,12 +20,14 @@ namespace {
 // out-of-memory it would meet on a starved machine.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the switch tests flip
 std::atomic<bool> failNextAllocation{false};
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the switch tests flip
+std::atomic<bool> failEveryAllocation{false};
 
 } // namespace
 
 // NOLINTBEGIN(cppcoreguidelines-no-malloc): these are the allocation functions themselves
 void* operator new(std::size_t size) {
-    if (failNextAllocation.exchange(false)) {
+    if (failNextAllocation.exchange(false) || failEveryAllocation) {
         throw std::bad_alloc();
     }
     if (void* memory = std::malloc(size == 0 ? 1 : size)) {
@@ -60,8 +63,12 @@ protected:
 };
 
 TEST_F(FailureTest, ATickThatRunsOutOfMemoryIsReportedAndTheNextOneCatchesUp) {
-    // Six-digit counts no longer fit a short string, so the first drop, to 100,004,
-    // allocates in the rules themselves.
+    // The text of the first drop, to 100,004, must outgrow the string's own buffer, so that
+    // the drop allocates in the rules themselves.
+    if (std::string("targets = 100004").size() <= std::string().capacity()) {
+        GTEST_SKIP() << "this standard library keeps a six-digit count text inline, so no "
+                        "tick allocates in the rules";
+    }
     constexpr int volleys = 20'001;
     for (int volley = 0; volley < volleys; ++volley) {
         window->pullClick();
@@ -78,12 +85,30 @@ TEST_F(FailureTest, ATickThatRunsOutOfMemoryIsReportedAndTheNextOneCatchesUp) {
     ASSERT_EQ(failures.size(), 1U);
     EXPECT_EQ(failures[0].title, QStringLiteral("Project1"));
     EXPECT_EQ(failures[0].message, QStringLiteral("Out of memory."));
+    // The first drop failed, so the tick left every target where it was.
+    EXPECT_EQ(window->field().elements().targetCount(), 100'005U);
     expectCountsMatchTheField();
 
     window->movetimerTimer();
     EXPECT_EQ(window->field().elements().targetCount(), 0U);
     expectCountsMatchTheField();
     EXPECT_EQ(failures.size(), 1U);
+}
+
+// Memory runs out while the frame is asked for and again while the window shows what the
+// failed event did: the report still reaches the player.
+TEST_F(FailureTest, AReportOutlivesTheFailureOfShowingWhatFailed) {
+    window->pullClick();
+    window->setFailureReporter([this](const QString& title, const QString& message) {
+        failEveryAllocation = false;
+        failures.push_back({title, message});
+    });
+    failEveryAllocation = true;
+    window->movetimerTimer();
+    failEveryAllocation = false;
+    ASSERT_EQ(failures.size(), 1U);
+    EXPECT_EQ(failures[0].message, QStringLiteral("Out of memory."));
+    expectCountsMatchTheField();
 }
 
 TEST_F(FailureTest, AMenuCommandWhoseDrawsFailLandsNothing) {

@@ -1,9 +1,9 @@
 #include "rules/game.h"
 #include "tests/support/fakes.h"
 #include "tests/support/test_field.h"
-#include "window_core/field.h"
 #include "window/field_painter.h"
 #include "window/frame_pacer.h"
+#include "window_core/field.h"
 
 #include <QApplication>
 #include <QImage>

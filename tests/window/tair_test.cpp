@@ -1,9 +1,10 @@
 #include "rules/random_source.h"
 #include "tests/support/tair_fixture.h"
-#include "window_core/form_description.h"
 #include "window/tair.h"
+#include "window_core/form_description.h"
 
 #include <QAction>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
@@ -180,6 +181,37 @@ TEST_F(TairTest, TargetsLeaveOnTheirTickWithTheBottomBarForTheLastFour) {
     EXPECT_EQ(text(ScoreLabel::targets), "targets = 0");
     EXPECT_FALSE(window->view()->barShown(ScrollAxis::horizontal));
     EXPECT_EQ(window->field().fieldHeight(), height);
+}
+
+// Draws its scroll bars thicker than any desktop style.
+class ThickBarStyle final : public QProxyStyle {
+public:
+    static constexpr int thickness = 31;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        return metric == PM_ScrollBarExtent ? thickness
+                                            : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// The client area that the rules read shrinks by the thickness of the bar as drawn.
+TEST_F(TairTest, AStyleChangeKeepsTheFieldAndTheDrawnBarsInStep) {
+    const ThickBarStyle style;
+    window->view()->setStyle(
+        const_cast<ThickBarStyle*>(&style)); // NOLINT(cppcoreguidelines-pro-type-const-cast): Qt
+                                             // takes no ownership and changes nothing
+    const std::int32_t width = window->field().fieldWidth();
+    for (int i = 0; i < 5; ++i) {
+        random->script.insert(random->script.end(), {5, 5, 5, width - 10, 20});
+    }
+    window->pullClick();
+    ASSERT_TRUE(window->view()->barShown(ScrollAxis::horizontal));
+    const QScrollBar* bar = window->view()->horizontalBar();
+    EXPECT_EQ(bar->height(), ThickBarStyle::thickness);
+    EXPECT_EQ(window->field().fieldHeight(), window->view()->height() - ThickBarStyle::thickness);
+    EXPECT_EQ(bar->y(), window->field().fieldHeight());
+    window->view()->setStyle(nullptr);
 }
 
 TEST_F(TairTest, MovingTheBarShiftsLabelsAndTargets) {
