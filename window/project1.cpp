@@ -1,7 +1,9 @@
 #include "rules/random_source.h"
 #include "window/resolution.h"
+#include "window/session_bus.h"
 #include "window/startup.h"
 #include "window/tair.h"
+#include "window/termination_signals.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -13,6 +15,7 @@
 int main(int argc, char* argv[]) {
     const std::string title = window::applicationTitle(argc > 0 ? argv[0] : "Project1");
     window::keepPixelsAsPixels();
+    window::keepToTheSessionBus();
     std::unique_ptr<QApplication> application;
     {
         const window::StartupGuard guard(title);
@@ -23,6 +26,8 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral(VELLISK_DESKTOP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" VELLISK_DESKTOP_ID ".svg")));
     try {
+        // A signal to end closes every window as its close button would; exec() returns 0.
+        const window::TerminationSignals endOnSignal([] { QApplication::closeAllWindows(); });
         window::Tair window(std::make_unique<rules::ClockSeededRandom>());
         window.show();
         return QApplication::exec();

@@ -10,6 +10,7 @@ void keepPixelsAsPixels();
 
 // While the application object is being made, a platform that cannot start ends the
 // program with one clear line on standard error and exit code 1, instead of an abort.
+// What Qt says meanwhile is held back, and passed on only if the start succeeds.
 class StartupGuard {
 public:
     explicit StartupGuard(std::string programName);
@@ -19,8 +20,5 @@ public:
     StartupGuard& operator=(StartupGuard&&) = delete;
     ~StartupGuard();
 };
-
-// The one line said when no display can be opened, from the environment.
-std::string noDisplayMessage(const std::string& programName);
 
 } // namespace window
