@@ -82,7 +82,8 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     , new1(MainMenu1->addAction(qs(form::newCaption)))
     , pull1(MainMenu1->addAction(qs(form::pullCaption)))
     , view_(new FieldView(field_, *this, this))
-    , frameTimer_(new QTimer(this)) {
+    , frameTimer_(new QTimer(this))
+    , accessibility_(*view_->canvas()) {
     air = this;
     setWindowTitle(qs(form::caption));
     resize(form::outerWidth, form::outerHeight);
@@ -114,6 +115,8 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
 }
 
 Tair::~Tair() {
+    // The view reads the field, which goes before Qt deletes the window's children.
+    delete takeCentralWidget();
     if (air == this) {
         air = nullptr;
     }
@@ -175,6 +178,7 @@ void Tair::report(const QString& message) noexcept {
 void Tair::showResult() {
     field_.layOutScrollBars();
     view_->showLayout(field_.scrollLayout());
+    accessibility_.announceChanges();
     if (field_.takeRepaintRequest()) {
         requestFrame();
     }

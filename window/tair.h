@@ -3,6 +3,7 @@
 #include "rules/game.h"
 #include "rules/random_source.h"
 #include "window/field.h"
+#include "window/field_accessible.h"
 #include "window/field_view.h"
 #include "window/pointer_router.h"
 
@@ -51,6 +52,7 @@ public:
     [[nodiscard]] QAction* newAction() const { return new1; }
     [[nodiscard]] QAction* pullAction() const { return pull1; }
     [[nodiscard]] QTimer* timer() const { return movetimer; }
+    [[nodiscard]] FieldAccessibility& accessibility() { return accessibility_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -91,6 +93,7 @@ private:
     FieldView* view_;
     QTimer* frameTimer_;
     QElapsedTimer lastFrame_;
+    FieldAccessibility accessibility_;
 };
 
 // The one main window, from its creation to the end of the run.

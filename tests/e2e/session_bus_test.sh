@@ -19,7 +19,7 @@ chmod +x "$WORK/traced"
 
 # A short game in a fresh home folder, ended by Alt+F4.
 play_traced() {
-    rm -rf "$WORK/home" "$WORK/trace"
+    rm -rf "${WORK:?}/home" "$WORK/trace"
     mkdir "$WORK/home"
     HOME="$WORK/home" game_start "$WORK/traced"
     press_keys alt+p
