@@ -29,6 +29,7 @@ check_texts() {
     done
     local kind
     IFS=$'\t' read -r kind name <<<"${lines[3]}"
+    [[ $kind == field ]] || fail "the last line is not the field's: ${lines[3]}"
     [[ $name == "$description" ]] || fail "the field says '$name', expected '$description'"
     note "texts ($role): $expected; $description"
 }
@@ -41,8 +42,8 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 game_start "$PROGRAM"
 atspi wait-app 30
 check_texts "hits = 0;targets = 0;misses = 0" "0 targets in flight"
-names=$(atspi await-name "targets = 5" 20 xdotool key alt+p) || fail "no announcement: $names"
-note "announced: $(paste -sd ',' <<<"$names")"
+announced=$(atspi await-name "targets = 5" 20 xdotool key alt+p) || fail "no announcement: $announced"
+note "announced: $(paste -sd ',' <<<"$announced")"
 check_texts "hits = 0;targets = 5;misses = 0" "5 targets in flight"
 press_keys alt+F4
 wait_game_exit
