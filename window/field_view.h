@@ -28,6 +28,7 @@ class FieldCanvas final : public QWidget {
 public:
     FieldCanvas(const Field& field, FieldViewListener& listener, QWidget* parent);
 
+    [[nodiscard]] const Field& field() const { return field_; }
     // How long the latest frame took to paint.
     [[nodiscard]] qint64 lastPaintMilliseconds() const { return lastPaintMilliseconds_; }
 

@@ -1,6 +1,8 @@
 #include "rules/random_source.h"
+#include "window/session_bus.h"
 #include "window/startup.h"
 #include "window/tair.h"
+#include "window/termination_signals.h"
 #include "window_core/resolution.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 int main(int argc, char* argv[]) {
     const std::string title = window::applicationTitle(argc > 0 ? argv[0] : "Project1");
     window::keepPixelsAsPixels();
+    window::keepToTheSessionBus();
     std::unique_ptr<QApplication> application;
     {
         const window::StartupGuard guard(title);
@@ -22,6 +25,8 @@ int main(int argc, char* argv[]) {
     // The desktop entry's name lets Wayland docks match the window to its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VELLISK_DESKTOP_ID));
     try {
+        // A signal to end closes every window as its close button would; exec() returns 0.
+        const window::TerminationSignals endOnSignal([] { QApplication::closeAllWindows(); });
         window::Tair window(std::make_unique<rules::ClockSeededRandom>());
         // The icon brings the SVG engine and the image plugins with it; the first frame
         // needs neither.

@@ -1,5 +1,7 @@
 #include "window/startup.h"
 
+#include "window/startup_failure.h"
+
 #include <QByteArray>
 #include <QEvent>
 #include <QString>
@@ -9,16 +11,23 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace window {
 
 namespace {
 
-std::string& guardedProgramName() {
-    static std::string name;
-    return name;
+struct StartupAccount {
+    std::string programName;
+    std::vector<std::string> missingPlugins;
+    std::vector<std::string> heldBack;
+};
+
+StartupAccount& account() {
+    static StartupAccount theAccount;
+    return theAccount;
 }
 
 const char* environment(const char* name) {
@@ -26,23 +35,39 @@ const char* environment(const char* name) {
     return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
+void writeLine(const std::string& line) {
+    std::fputs(line.c_str(), stderr);
+    std::fputc('\n', stderr);
+}
+
+// Qt's word that it has no plugin of a name, as in: Could not find the Qt platform plugin "wayland"
+// in ""
+void noteMissingPlugin(const QMessageLogContext& context, const QString& message) {
+    constexpr std::string_view plugins = "qt.qpa.plugin";
+    constexpr std::string_view notFound = "Could not find the Qt platform plugin \"";
+    if (context.category == nullptr || context.category != plugins) {
+        return;
+    }
+    const std::string text = message.toStdString();
+    if (text.rfind(notFound, 0) != 0) {
+        return;
+    }
+    const std::size_t end = text.find('"', notFound.size());
+    if (end != std::string::npos) {
+        account().missingPlugins.push_back(text.substr(notFound.size(), end - notFound.size()));
+    }
+}
+
 void startupMessageHandler(QtMsgType type, const QMessageLogContext& context,
                            const QString& message) {
     if (type == QtFatalMsg) {
-        const std::string line = noDisplayMessage(guardedProgramName());
-        std::fputs(line.c_str(), stderr);
-        std::fputc('\n', stderr);
+        writeLine(startupFailureMessage(account().programName, account().missingPlugins));
         std::fflush(stderr);
         // Qt would abort next; nothing has been built that needs tearing down.
         std::_Exit(1);
     }
-    // The platform plugin's own account of a failed start would only bury that line;
-    // everything else passes through as Qt would print it.
-    if (context.category != nullptr && std::strncmp(context.category, "qt.qpa", 6) == 0) {
-        return;
-    }
-    std::fputs(qPrintable(qFormatLogMessage(type, context, message)), stderr);
-    std::fputc('\n', stderr);
+    noteMissingPlugin(context, message);
+    account().heldBack.push_back(qFormatLogMessage(type, context, message).toStdString());
 }
 
 // Watches for the first paint and, once that frame is on its way, runs the action.
@@ -85,28 +110,16 @@ void keepPixelsAsPixels() {
 }
 
 StartupGuard::StartupGuard(std::string programName) {
-    guardedProgramName() = std::move(programName);
+    account().programName = std::move(programName);
     qInstallMessageHandler(startupMessageHandler);
 }
 
 StartupGuard::~StartupGuard() {
     qInstallMessageHandler(nullptr);
-}
-
-std::string noDisplayMessage(const std::string& programName) {
-    const char* platform = environment("QT_QPA_PLATFORM");
-    const char* display = environment("DISPLAY");
-    const char* wayland = environment("WAYLAND_DISPLAY");
-    if (platform != nullptr && display == nullptr && wayland == nullptr) {
-        return programName + ": cannot start the display platform \"" + platform + "\"";
+    for (const std::string& line : account().heldBack) {
+        writeLine(line);
     }
-    if (display == nullptr && wayland == nullptr) {
-        return programName + ": no display to open: neither DISPLAY nor WAYLAND_DISPLAY is set";
-    }
-    if (display != nullptr) {
-        return programName + ": cannot open the display \"" + display + "\"";
-    }
-    return programName + ": cannot open the Wayland display \"" + wayland + "\"";
+    account().heldBack.clear();
 }
 
 } // namespace window

@@ -13,6 +13,7 @@ void keepPixelsAsPixels();
 
 // While the application object is being made, a platform that cannot start ends the
 // program with one clear line on standard error and exit code 1, instead of an abort.
+// What Qt says meanwhile is held back, and passed on only if the start succeeds.
 class StartupGuard {
 public:
     explicit StartupGuard(std::string programName);

@@ -65,7 +65,8 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     , new1(MainMenu1->addAction(qs(form::newCaption)))
     , pull1(MainMenu1->addAction(qs(form::pullCaption)))
     , view_(new FieldView(session_.field(), *this, this))
-    , pacer_(*view_->canvas()) {
+    , pacer_(*view_->canvas())
+    , accessibility_(*view_->canvas()) {
     air = this;
     setWindowTitle(qs(form::caption));
     new FrameFitter(*this, QSize(form::outerWidth, form::outerHeight));
@@ -89,6 +90,8 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
 }
 
 Tair::~Tair() {
+    // The view reads the field, which goes before Qt deletes the window's children.
+    delete takeCentralWidget();
     if (air == this) {
         air = nullptr;
     }
@@ -181,6 +184,7 @@ void Tair::showResult() {
         view_->showLayout();
     }
     pacer_.request(changes.dirty);
+    accessibility_.announceChanges();
 }
 
 } // namespace window

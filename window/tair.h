@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/random_source.h"
+#include "window/field_accessible.h"
 #include "window/field_view.h"
 #include "window/frame_pacer.h"
 #include "window_core/session.h"
@@ -46,6 +47,7 @@ public:
     [[nodiscard]] QAction* newAction() const { return new1; }
     [[nodiscard]] QAction* pullAction() const { return pull1; }
     [[nodiscard]] QTimer* timer() const { return movetimer; }
+    [[nodiscard]] FieldAccessibility& accessibility() { return accessibility_; }
 
 private:
     void FormCreate();
@@ -79,6 +81,7 @@ private:
     QAction* pull1;
     FieldView* view_;
     FramePacer pacer_;
+    FieldAccessibility accessibility_;
 };
 
 // The one main window, from its creation to the end of the run.

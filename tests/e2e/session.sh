@@ -16,7 +16,7 @@ readonly SCREEN_WIDTH=${E2E_SCREEN_WIDTH:-1280} SCREEN_HEIGHT=1024
 readonly PYTHON=/usr/bin/python3
 
 WORK=''
-XVFB_PID='' WM_PID='' GAME_PID=''
+XVFB_PID='' WM_PID='' GAME_PID='' BUS_PID=''
 WINDOW=''
 CLIENT_X=0 CLIENT_Y=0 CLIENT_W=0 CLIENT_H=0
 FIELD_X=0 FIELD_Y=0 FIELD_W=0 FIELD_H=0
@@ -62,6 +62,8 @@ session_end() {
         GAME_PID=''
     fi
     stop_process "$GAME_PID"
+    stop_process "$BUS_PID"
+    stop_session_helpers
     stop_process "$WM_PID"
     stop_process "$XVFB_PID"
     if ((status != 0)) && [[ -s $WORK/game.log ]]; then
@@ -104,10 +106,49 @@ start_x_server() {
     return 1
 }
 
-# A fresh X server with openbox on it.
+# The processes that the session bus started for us, such as the accessibility bus: they
+# carry our runtime folder in their environment.
+session_helpers() {
+    local environ
+    for environ in /proc/[0-9]*/environ; do
+        if tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR"; then
+            environ=${environ%/environ}
+            echo "${environ#/proc/}"
+        fi
+    done
+}
+
+stop_session_helpers() {
+    [[ -n ${XDG_RUNTIME_DIR:-} && $XDG_RUNTIME_DIR == "$WORK"/* ]] || return 0
+    local pid
+    for pid in $(session_helpers); do
+        [[ $pid != "$$" && $pid != "$BASHPID" ]] || continue
+        stop_process "$pid"
+    done
+}
+
+# A session bus of the test's own, listening on the socket $1, for the rest of the session.
+start_session_bus() {
+    local socket=$1
+    dbus-daemon --session --nofork --address="unix:path=$socket" >"$WORK/bus.log" 2>&1 &
+    BUS_PID=$!
+    wait_until 20 test -S "$socket" || fail "no session bus: $(cat "$WORK/bus.log")"
+}
+
+# The game's session as the test makes it: a runtime folder of its own and no session bus,
+# unless the test starts one.
+session_environment() {
+    XDG_RUNTIME_DIR="$WORK/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR
+    unset DBUS_SESSION_BUS_ADDRESS
+}
+
+# A fresh X server with openbox on it; without it when E2E_WINDOW_MANAGER is "none".
 session_start() {
     WORK=$(mktemp -d)
     trap session_end EXIT
+    session_environment
     # A cookie of our own keeps other people's clients on this shared machine, which may
     # guess the display number, from reaching our server.
     local cookie attempt
@@ -117,10 +158,16 @@ session_start() {
         start_x_server "$cookie" && break
         ((attempt < 3)) || fail "no X server answered"
     done
-    openbox >"$WORK/openbox.log" 2>&1 &
+    if [[ ${E2E_WINDOW_MANAGER:-openbox} != none ]]; then
+        start_window_manager
+    fi
+    note "X session on $DISPLAY"
+}
+
+start_window_manager() {
+    openbox "$@" >"$WORK/openbox.log" 2>&1 &
     WM_PID=$!
     wait_until 20 window_manager_ready || fail "openbox did not start: $(cat "$WORK/openbox.log")"
-    note "X session on $DISPLAY"
 }
 
 read_client_geometry() {

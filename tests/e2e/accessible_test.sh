@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# A screen reader's view over the accessibility bus: the field holds the three texts as
+# static texts in stacking order, each named by its text and standing where it is drawn;
+# "pull" by Alt+P announces "targets = 5".
+# shellcheck source-path=SCRIPTDIR source=session.sh
+source "$(dirname "$0")/session.sh"
+readonly PROGRAM=$1
+
+atspi() {
+    "$PYTHON" "$E2E_DIR/atspi.py" "$@"
+}
+
+# Each line of the field's texts against its expected name and its place on the field.
+check_texts() {
+    local expected=$1 description=$2
+    local role name x y w h lines=() line
+    mapfile -t lines < <(atspi texts)
+    local -a names tops=(24 8 40)
+    IFS=';' read -r -a names <<<"$expected"
+    ((${#lines[@]} == 4)) || fail "the field shows ${#lines[@]} lines: ${lines[*]}"
+    local i
+    for i in 0 1 2; do
+        IFS=$'\t' read -r role name line <<<"${lines[i]}"
+        read -r x y w h <<<"$line"
+        [[ $role == label || $role == static ]] || fail "text $i has the role '$role'"
+        [[ $name == "${names[i]}" ]] || fail "text $i is named '$name', expected '${names[i]}'"
+        ((x == FIELD_X + 8 && y == FIELD_Y + tops[i] && w > 0 && h == 13)) ||
+            fail "'$name' stands at ${w}x${h}+$x+$y, drawn at +$((FIELD_X + 8))+$((FIELD_Y + tops[i]))"
+    done
+    local kind
+    IFS=$'\t' read -r kind name <<<"${lines[3]}"
+    [[ $kind == field ]] || fail "the last line is not the field's: ${lines[3]}"
+    [[ $name == "$description" ]] || fail "the field says '$name', expected '$description'"
+    note "texts ($role): $expected; $description"
+}
+
+session_start
+start_session_bus "$XDG_RUNTIME_DIR/bus"
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+# Without a desktop that turns accessibility on, Qt waits to be asked; this asks.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+game_start "$PROGRAM"
+atspi wait-app 30
+check_texts "hits = 0;targets = 0;misses = 0" "0 targets in flight"
+announced=$(atspi await-name "targets = 5" 20 xdotool key alt+p) || fail "no announcement: $announced"
+note "announced: $(paste -sd ',' <<<"$announced")"
+check_texts "hits = 0;targets = 5;misses = 0" "5 targets in flight"
+press_keys alt+F4
+wait_game_exit
+((GAME_EXIT == 0)) || fail "the game ended with $GAME_EXIT"
+echo PASS

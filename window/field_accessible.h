@@ -1,0 +1,50 @@
+#pragma once
+
+#include "window_core/stacking_list.h"
+
+#include <QAccessible>
+#include <QRect>
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace window {
+
+class FieldCanvas;
+
+// What assistive technology reads of the field: the three labels as static texts named by
+// their current text, in stacking order, and the number of targets in flight as the
+// field's description. Targets are not exposed one by one, and nothing offers an action:
+// play stays with the mouse.
+class FieldAccessibility {
+public:
+    using Listener = std::function<void(QAccessibleEvent& event)>;
+
+    explicit FieldAccessibility(FieldCanvas& canvas);
+
+    // Where the events go: to Qt, which hands them to assistive technology while one
+    // listens. Tests listen here instead; off screen, Qt has nobody to hand them to.
+    void setListener(Listener listener) { listener_ = std::move(listener); }
+
+    // Tells assistive technology which labels changed their text or place, and whether the
+    // number in flight changed, since the last call. Called after every handler.
+    void announceChanges();
+
+private:
+    struct Told {
+        std::string text;
+        QRect place; // in field coordinates
+    };
+
+    void raise(QAccessibleInterface* interface, QAccessible::Event type) const;
+
+    FieldCanvas& canvas_;
+    Listener listener_;
+    bool toldOnce_ = false;
+    std::array<Told, StackingList::labelCount> told_{};
+    std::size_t toldInFlight_ = 0;
+};
+
+} // namespace window
