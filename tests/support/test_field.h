@@ -2,6 +2,7 @@
 
 #include "window_core/field.h"
 #include "window_core/form_description.h"
+#include "window_core/session.h"
 
 #include <cstdint>
 #include <string>
@@ -14,6 +15,15 @@ inline Field::TextMeasure fixedWidthText() {
     return [](std::string_view text) {
         return TextSize{static_cast<std::int32_t>(6 * text.size()), 13};
     };
+}
+
+// The session as the window starts it, at the design resolution, on a field of the given size.
+inline void startDesignSession(Session& session, std::int32_t width = 680,
+                               std::int32_t height = 420) {
+    session.setScrollBarThickness(16);
+    session.placeLabels(form::designDotsPerInch, form::designTextHeight);
+    session.resize(width, height);
+    session.formCreate();
 }
 
 inline void placeDesignLabels(Field& field) {

@@ -16,12 +16,7 @@ using ::testing::ElementsAre;
 // The game's session on the real field, shots scored through it as the window scores them.
 class FieldTest : public ::testing::Test, public ShotHandler {
 protected:
-    void SetUp() override {
-        session.setScrollBarThickness(16);
-        session.placeLabels(form::designDotsPerInch, form::designTextHeight);
-        session.resize(680, 420);
-        session.formCreate();
-    }
+    void SetUp() override { testing::startDesignSession(session); }
     void vanilla(TargetId target, const Shot& /*shot*/) override { session.hit(target); }
     void FormClick() override { session.miss(); }
 

@@ -36,10 +36,7 @@ public:
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        session.setScrollBarThickness(16);
-        session.placeLabels(form::designDotsPerInch, form::designTextHeight);
-        session.resize(680, 420);
-        session.formCreate();
+        testing::startDesignSession(session);
         for (int i = 0; i < 5; ++i) {
             random.script.insert(random.script.end(), {0, 0, 0, 100 + 40 * i, 99});
         }
