@@ -42,9 +42,10 @@ std::optional<Pixels> directPixels(QPainter& painter) {
     if (transform.type() > QTransform::TxTranslate) {
         return std::nullopt;
     }
-    return Pixels{reinterpret_cast<QRgb*>(
-                      image->bits()), // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
-                  image->bytesPerLine() / static_cast<std::int64_t>(sizeof(QRgb)), image->rect(),
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): 32-bit rows are QRgb words
+    auto* bits = reinterpret_cast<QRgb*>(image->bits());
+    return Pixels{bits, image->bytesPerLine() / static_cast<std::int64_t>(sizeof(QRgb)),
+                  image->rect(),
                   QPoint(static_cast<int>(std::lround(transform.dx())),
                          static_cast<int>(std::lround(transform.dy())))};
 }

@@ -51,12 +51,9 @@ TargetId StackingList::addTarget(const TTarget& target) {
 }
 
 TargetId StackingList::newestTarget() const {
-    for (auto slot = slots_.rbegin(); slot != slots_.rend(); ++slot) {
-        if (slot->alive()) {
-            return slot->serial();
-        }
-    }
-    return 0;
+    const auto newest =
+        std::find_if(slots_.rbegin(), slots_.rend(), [](const Slot& slot) { return slot.alive(); });
+    return newest == slots_.rend() ? 0 : newest->serial();
 }
 
 void StackingList::renumber() {
