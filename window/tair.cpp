@@ -1,8 +1,8 @@
 #include "window/tair.h"
 
 #include "window/form_description.h"
+#include "window/frame_fitter.h"
 #include "window/resolution.h"
-#include "window/x11_frame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,14 +11,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
-#include <QShowEvent>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <new>
-#include <optional>
 
 namespace window {
 
@@ -56,12 +54,6 @@ Field::TextMeasure measureIn(const QFont& font) {
     };
 }
 
-// Polls for the window manager's frame until it is fitted, for ten seconds at most: a
-// busy machine can keep the frame waiting for a good while.
-constexpr int framePollLimit = 400;
-constexpr int framePollMilliseconds = 25;
-constexpr int settledPollsNeeded = 4;
-
 // A display refresh at 60 Hz.
 constexpr qint64 frameMilliseconds = 16;
 
@@ -87,6 +79,8 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     air = this;
     setWindowTitle(qs(form::caption));
     resize(form::outerWidth, form::outerHeight);
+    // The outer size includes the frame, which is known only once the window is shown.
+    new FrameFitter(*this, QSize(form::outerWidth, form::outerHeight));
     // The labels take the window's font; the menu bar keeps the desktop's own.
     view_->canvas()->setFont(labelFont_);
     setCentralWidget(view_);
@@ -220,59 +214,6 @@ void Tair::fieldResized(int width, int height) {
 
 void Tair::scrolled(ScrollAxis axis, int position) {
     handle([this, axis, position] { field_.scrollTo(axis, position); });
-}
-
-void Tair::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (fitted_ || event->spontaneous()) {
-        return;
-    }
-    fitted_ = true;
-    fitFrameToOuterSize();
-    // The window manager adds its frame some time after the first show.
-    auto* poll = new QTimer(this);
-    poll->setInterval(framePollMilliseconds);
-    connect(poll, &QTimer::timeout, this, [this, poll] {
-        settledPolls_ = fitFrameToOuterSize() ? settledPolls_ + 1 : 0;
-        // Some window managers apply a request late or not at all, so the fit must hold
-        // for a few polls in a row; after that the player's own moves are left alone.
-        if (settledPolls_ >= settledPollsNeeded || ++framePolls_ >= framePollLimit) {
-            poll->deleteLater();
-        }
-    });
-    poll->start();
-}
-
-bool Tair::fitFrameToOuterSize() {
-    QMargins margins;
-    QRect client;
-    // Where the X server can tell, its word on the frame is taken over Qt's, which can
-    // stay at "no frame" when the frame arrives while Qt is looking.
-    if (const std::optional<X11Frame> x11 = readX11Frame(*this)) {
-        margins = x11->extents;
-        client = x11->client;
-    } else {
-        const QRect frame = frameGeometry();
-        client = geometry();
-        margins = QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                           frame.right() - client.right(), frame.bottom() - client.bottom());
-    }
-    const QPoint frameCorner = client.topLeft() - QPoint(margins.left(), margins.top());
-    const QRect requested = geometry();
-    QRect wanted(requested.topLeft(), QSize(form::outerWidth, form::outerHeight).shrunkBy(margins));
-    // Window managers differ in how they apply a requested position to the frame, so the
-    // frame's actual corner is compared with the centred one and the error taken back.
-    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
-        const QRect area = screen->geometry();
-        const QPoint centred(area.x() + std::max(0, (area.width() - form::outerWidth) / 2),
-                             area.y() + std::max(0, (area.height() - form::outerHeight) / 2));
-        wanted.translate(centred - frameCorner);
-    }
-    if (wanted != requested) {
-        setGeometry(wanted);
-        return false;
-    }
-    return !margins.isNull();
 }
 
 } // namespace window

@@ -54,9 +54,6 @@ public:
     [[nodiscard]] QTimer* timer() const { return movetimer; }
     [[nodiscard]] FieldAccessibility& accessibility() { return accessibility_; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void pointerPressed(const PointerEvent& event) override;
     void pointerReleased(const PointerEvent& event) override;
@@ -70,8 +67,6 @@ private:
     void showResult();
     void requestFrame();
     void paintFrame();
-    // Returns true when the frame is known and the window already has its size and place.
-    bool fitFrameToOuterSize();
 
     std::unique_ptr<rules::RandomSource> random_;
     int dotsPerInch_;
@@ -81,9 +76,6 @@ private:
     PointerRouter router_;
     FailureReporter reportFailure_;
     bool reporting_ = false;
-    bool fitted_ = false;
-    int framePolls_ = 0;
-    int settledPolls_ = 0;
 
     // Qt's parent ownership holds these; they are made in this order.
     QTimer* movetimer;

@@ -1,0 +1,125 @@
+#include "window/frame_fitter.h"
+
+#include "window/x11_frame.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+
+namespace window {
+
+namespace {
+
+// A window manager on a busy machine can take its time to answer.
+constexpr std::chrono::seconds answerTime{10};
+
+bool windowsPlaceThemselves() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Qt's own account of the frame: on Wayland the decorations that Qt draws itself.
+class QtFramedWindow final : public FramedWindow {
+public:
+    explicit QtFramedWindow(QWidget& window)
+        : window_(window) {}
+
+    [[nodiscard]] std::optional<FrameReading> reading() const override {
+        const QRect frame = window_.frameGeometry();
+        const QRect client = window_.geometry();
+        return FrameReading{QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                                     frame.right() - client.right(),
+                                     frame.bottom() - client.bottom()),
+                            client};
+    }
+    [[nodiscard]] bool answersRequests() const override { return false; }
+    [[nodiscard]] bool sizedByWindowManager() const override {
+        return (window_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+    }
+    void request(const QRect& client) override {
+        if (windowsPlaceThemselves()) {
+            window_.setGeometry(client);
+        } else {
+            window_.resize(client.size());
+        }
+    }
+
+private:
+    QWidget& window_;
+};
+
+std::optional<QRect> screenToCentreOn() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr || !windowsPlaceThemselves()) {
+        return std::nullopt;
+    }
+    return screen->geometry();
+}
+
+} // namespace
+
+FrameFitter::FrameFitter(QWidget& window, QSize outer)
+    : QObject(&window)
+    , window_(window)
+    , outer_(outer)
+    , startAfterShow_(new QTimer(this))
+    , answerDeadline_(new QTimer(this)) {
+    // The platform window exists, and Qt knows its frame, once the show is complete.
+    startAfterShow_->setSingleShot(true);
+    startAfterShow_->setInterval(0);
+    connect(startAfterShow_, &QTimer::timeout, this, &FrameFitter::start);
+    answerDeadline_->setSingleShot(true);
+    answerDeadline_->setInterval(answerTime);
+    connect(answerDeadline_, &QTimer::timeout, this,
+            [this] { step([this] { fit_->answerOverdue(); }); });
+    window_.installEventFilter(this);
+}
+
+FrameFitter::~FrameFitter() = default;
+
+FrameFit::Stage FrameFitter::stage() const {
+    return fit_ == nullptr ? FrameFit::Stage::hidden : fit_->stage();
+}
+
+bool FrameFitter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &window_) {
+        return false;
+    }
+    if (event->type() == QEvent::Show && framed_ == nullptr && !event->spontaneous()) {
+        startAfterShow_->start();
+    } else if (fit_ != nullptr && !fromX11_ &&
+               (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        step([this] { fit_->frameChanged(); });
+    }
+    return false;
+}
+
+void FrameFitter::start() {
+    if (framed_ != nullptr) {
+        return;
+    }
+    framed_ = X11FramedWindow::open(window_, {[this] { step([this] { fit_->frameChanged(); }); },
+                                              [this] { step([this] { fit_->answered(); }); }});
+    fromX11_ = framed_ != nullptr;
+    if (!fromX11_) {
+        framed_ = std::make_unique<QtFramedWindow>(window_);
+    }
+    fit_ = std::make_unique<FrameFit>(*framed_, outer_, screenToCentreOn());
+    step([this] { fit_->shown(); });
+}
+
+template <class Step>
+void FrameFitter::step(Step&& step) {
+    const int requests = fit_->requests();
+    step();
+    if (fit_->stage() != FrameFit::Stage::waitingForAnswer) {
+        answerDeadline_->stop();
+    } else if (fit_->requests() != requests) {
+        answerDeadline_->start();
+    }
+}
+
+} // namespace window
