@@ -30,7 +30,7 @@ check_quiet() {
 
 session_start
 game_start "$PROGRAM"
-[[ -z $(xprop -root _NET_SUPPORTING_WM_CHECK | grep 'window id') ]] || fail "a window manager runs"
+! window_manager_ready || fail "a window manager runs"
 check_place "no window manager"
 expect_counters "targets=0;hits=0;misses=0"
 check_quiet

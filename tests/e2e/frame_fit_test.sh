@@ -42,7 +42,8 @@ check_maximised_start() {
     maximised || fail "the window manager did not maximise the window"
     local left right top bottom
     read -r left right top bottom < <(frame_extents)
-    ((left + CLIENT_W + right == SCREEN_WIDTH)) || fail "maximised, yet ${CLIENT_W} wide with frame $left $right"
+    ((left + CLIENT_W + right == SCREEN_WIDTH && top + CLIENT_H + bottom <= SCREEN_HEIGHT)) ||
+        fail "maximised, yet ${CLIENT_W}x${CLIENT_H} with frame $left $right $top $bottom"
     check_quiet "opened maximised"
     maximised || fail "the window is no longer maximised"
     note "opened maximised: stays ${CLIENT_W}x${CLIENT_H}"
