@@ -53,8 +53,9 @@ stop_process() {
     wait "$pid" 2>/dev/null || true
 }
 
+# Ends the session with the status of the script, or with $1 where given.
 session_end() {
-    local status=$?
+    local status=${1:-$?}
     if [[ -n $GAME_PID ]] && game_gone; then
         local code=0
         wait "$GAME_PID" || code=$?

@@ -17,12 +17,7 @@ wayland_session_end() {
         GAME_PID=''
     fi
     stop_process "$COMPOSITOR_PID"
-    session_end_with "$status"
-}
-
-session_end_with() {
-    (exit "$1")
-    session_end
+    session_end "$status"
 }
 
 compositor_answers() {
