@@ -5,88 +5,121 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QShowEvent>
 #include <QTimer>
 #include <QWidget>
 
-#include <algorithm>
-#include <optional>
+#include <chrono>
 
 namespace window {
 
 namespace {
 
-// Polls for the window manager's frame until it is fitted, for ten seconds at most: a
-// busy machine can keep the frame waiting for a good while.
-constexpr int pollLimit = 400;
-constexpr int pollMilliseconds = 25;
-constexpr int settledPollsNeeded = 4;
+// A window manager on a busy machine can take its time to answer.
+constexpr std::chrono::seconds answerTime{10};
+
+bool windowsPlaceThemselves() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Qt's own account of the frame: on Wayland the decorations that Qt draws itself.
+class QtFramedWindow final : public FramedWindow {
+public:
+    explicit QtFramedWindow(QWidget& window)
+        : window_(window) {}
+
+    [[nodiscard]] std::optional<FrameReading> reading() const override {
+        const QRect frame = window_.frameGeometry();
+        const QRect client = window_.geometry();
+        return FrameReading{QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                                     frame.right() - client.right(),
+                                     frame.bottom() - client.bottom()),
+                            client};
+    }
+    [[nodiscard]] bool answersRequests() const override { return false; }
+    [[nodiscard]] bool sizedByWindowManager() const override {
+        return (window_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+    }
+    void request(const QRect& client) override {
+        if (windowsPlaceThemselves()) {
+            window_.setGeometry(client);
+        } else {
+            window_.resize(client.size());
+        }
+    }
+
+private:
+    QWidget& window_;
+};
+
+std::optional<QRect> screenToCentreOn() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr || !windowsPlaceThemselves()) {
+        return std::nullopt;
+    }
+    return screen->geometry();
+}
 
 } // namespace
 
-FrameFitter::FrameFitter(QWidget& window, QSize outerSize)
+FrameFitter::FrameFitter(QWidget& window, QSize outer)
     : QObject(&window)
     , window_(window)
-    , outerSize_(outerSize) {
-    window.resize(outerSize);
-    window.installEventFilter(this);
+    , outer_(outer)
+    , startAfterShow_(new QTimer(this))
+    , answerDeadline_(new QTimer(this)) {
+    // The platform window exists, and Qt knows its frame, once the show is complete.
+    startAfterShow_->setSingleShot(true);
+    startAfterShow_->setInterval(0);
+    connect(startAfterShow_, &QTimer::timeout, this, &FrameFitter::start);
+    answerDeadline_->setSingleShot(true);
+    answerDeadline_->setInterval(answerTime);
+    connect(answerDeadline_, &QTimer::timeout, this,
+            [this] { step([this] { fit_->answerOverdue(); }); });
+    window_.installEventFilter(this);
+}
+
+FrameFitter::~FrameFitter() = default;
+
+FrameFit::Stage FrameFitter::stage() const {
+    return fit_ == nullptr ? FrameFit::Stage::hidden : fit_->stage();
 }
 
 bool FrameFitter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Show && !started_ && !event->spontaneous()) {
-        started_ = true;
-        window_.removeEventFilter(this);
-        startFitting();
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void FrameFitter::startFitting() {
-    fit();
-    // The window manager adds its frame some time after the first show.
-    auto* poll = new QTimer(this);
-    poll->setInterval(pollMilliseconds);
-    connect(poll, &QTimer::timeout, this, [this, poll] {
-        settledPolls_ = fit() ? settledPolls_ + 1 : 0;
-        // Some window managers apply a request late or not at all, so the fit must hold
-        // for a few polls in a row; after that the player's own moves are left alone.
-        if (settledPolls_ >= settledPollsNeeded || ++polls_ >= pollLimit) {
-            poll->deleteLater();
-        }
-    });
-    poll->start();
-}
-
-bool FrameFitter::fit() {
-    QMargins margins;
-    QRect client;
-    // Where the X server can tell, its word on the frame is taken over Qt's, which can
-    // stay at "no frame" when the frame arrives while Qt is looking.
-    if (const std::optional<X11Frame> x11 = readX11Frame(window_)) {
-        margins = x11->extents;
-        client = x11->client;
-    } else {
-        const QRect frame = window_.frameGeometry();
-        client = window_.geometry();
-        margins = QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                           frame.right() - client.right(), frame.bottom() - client.bottom());
-    }
-    const QPoint frameCorner = client.topLeft() - QPoint(margins.left(), margins.top());
-    const QRect requested = window_.geometry();
-    QRect wanted(requested.topLeft(), outerSize_.shrunkBy(margins));
-    // Window managers differ in how they apply a requested position to the frame, so the
-    // frame's actual corner is compared with the centred one and the error taken back.
-    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
-        const QRect area = screen->geometry();
-        const QPoint centred(area.x() + std::max(0, (area.width() - outerSize_.width()) / 2),
-                             area.y() + std::max(0, (area.height() - outerSize_.height()) / 2));
-        wanted.translate(centred - frameCorner);
-    }
-    if (wanted != requested) {
-        window_.setGeometry(wanted);
+    if (watched != &window_) {
         return false;
     }
-    return !margins.isNull();
+    if (event->type() == QEvent::Show && framed_ == nullptr && !event->spontaneous()) {
+        startAfterShow_->start();
+    } else if (fit_ != nullptr && !fromX11_ &&
+               (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        step([this] { fit_->frameChanged(); });
+    }
+    return false;
+}
+
+void FrameFitter::start() {
+    if (framed_ != nullptr) {
+        return;
+    }
+    framed_ = X11FramedWindow::open(window_, {[this] { step([this] { fit_->frameChanged(); }); },
+                                              [this] { step([this] { fit_->answered(); }); }});
+    fromX11_ = framed_ != nullptr;
+    if (!fromX11_) {
+        framed_ = std::make_unique<QtFramedWindow>(window_);
+    }
+    fit_ = std::make_unique<FrameFit>(*framed_, outer_, screenToCentreOn());
+    step([this] { fit_->shown(); });
+}
+
+template <class Step>
+void FrameFitter::step(Step&& step) {
+    const int requests = fit_->requests();
+    step();
+    if (fit_->stage() != FrameFit::Stage::waitingForAnswer) {
+        answerDeadline_->stop();
+    } else if (fit_->requests() != requests) {
+        answerDeadline_->start();
+    }
 }
 
 } // namespace window

@@ -1,31 +1,50 @@
 #pragma once
 
+#include "window/frame_fit.h"
+
 #include <QObject>
 #include <QSize>
 
+#include <memory>
+
+class QTimer;
 class QWidget;
 
 namespace window {
 
-// Gives a top-level window its outer size, frame included, centred on the primary screen:
-// at the first show, and again once the window manager has framed it.
+// Fits a top-level window's outer size, frame included, after its first show: the X11 window
+// manager's frame read from the X server, Qt's own account of the frame elsewhere, and
+// centred where the platform lets a window place itself (not on Wayland, where the
+// compositor places windows). Everything it does answers an event; nothing polls.
 class FrameFitter final : public QObject {
+    Q_OBJECT
 public:
-    FrameFitter(QWidget& window, QSize outerSize);
+    FrameFitter(QWidget& window, QSize outer);
+    FrameFitter(const FrameFitter&) = delete;
+    FrameFitter& operator=(const FrameFitter&) = delete;
+    FrameFitter(FrameFitter&&) = delete;
+    FrameFitter& operator=(FrameFitter&&) = delete;
+    ~FrameFitter() override;
+
+    [[nodiscard]] FrameFit::Stage stage() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void startFitting();
-    // Returns true when the frame is known and the window already has its size and place.
-    bool fit();
+    void start();
+    // Runs one step of the fit and keeps the deadline for the window manager's answer.
+    template <class Step>
+    void step(Step&& step);
 
     QWidget& window_;
-    QSize outerSize_;
-    bool started_ = false;
-    int polls_ = 0;
-    int settledPolls_ = 0;
+    QSize outer_;
+    // Made at the first show, when the platform window exists.
+    std::unique_ptr<FramedWindow> framed_;
+    std::unique_ptr<FrameFit> fit_;
+    QTimer* startAfterShow_;
+    QTimer* answerDeadline_;
+    bool fromX11_ = false;
 };
 
 } // namespace window

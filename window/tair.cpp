@@ -69,6 +69,8 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     , accessibility_(*view_->canvas()) {
     air = this;
     setWindowTitle(qs(form::caption));
+    resize(form::outerWidth, form::outerHeight);
+    // The outer size includes the frame, which is known only once the window is shown.
     new FrameFitter(*this, QSize(form::outerWidth, form::outerHeight));
     // The labels take the window's font; the menu bar keeps the desktop's own.
     view_->canvas()->setFont(labelFont_);

@@ -1,15 +1,23 @@
 #include "window/x11_frame.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <qguiapplication_platform.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace window {
@@ -25,38 +33,185 @@ ReplyPointer<Reply> owned(Reply* reply) {
     return ReplyPointer<Reply>(reply, &std::free);
 }
 
-xcb_atom_t frameExtentsAtom(xcb_connection_t* connection) {
-    constexpr std::string_view name = "_NET_FRAME_EXTENTS";
-    const auto reply = owned(xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(name.size()), name.data()),
+enum Atom : std::uint8_t {
+    frameExtents,
+    supportingWindowManagerCheck,
+    windowState,
+    maximisedVertically,
+    maximisedHorizontally,
+    fullScreen,
+    atomCount
+};
+
+constexpr std::array<std::string_view, atomCount> atomNames{
+    "_NET_FRAME_EXTENTS",           "_NET_SUPPORTING_WM_CHECK",     "_NET_WM_STATE",
+    "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN"};
+
+// Made when missing: a window manager that starts after the game uses the same atoms.
+std::array<xcb_atom_t, atomCount> internAtoms(xcb_connection_t* connection) {
+    std::array<xcb_intern_atom_cookie_t, atomCount> cookies{};
+    for (std::size_t i = 0; i < atomCount; ++i) {
+        cookies.at(i) =
+            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(atomNames.at(i).size()),
+                            atomNames.at(i).data());
+    }
+    std::array<xcb_atom_t, atomCount> atoms{};
+    for (std::size_t i = 0; i < atomCount; ++i) {
+        const auto reply = owned(xcb_intern_atom_reply(connection, cookies.at(i), nullptr));
+        atoms.at(i) = reply == nullptr ? xcb_atom_t{XCB_ATOM_NONE} : reply->atom;
+    }
+    return atoms;
+}
+
+// The 32-bit values of a property, empty when it is not set.
+template <std::size_t Count>
+std::optional<std::array<std::uint32_t, Count>>
+propertyValues(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+               xcb_atom_t type) {
+    const auto reply = owned(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, type, 0, Count), nullptr));
+    if (reply == nullptr || reply->format != 32 ||
+        xcb_get_property_value_length(reply.get()) != static_cast<int>(4 * Count)) {
+        return std::nullopt;
+    }
+    std::array<std::uint32_t, Count> values{};
+    std::memcpy(values.data(), xcb_get_property_value(reply.get()), sizeof(values));
+    return values;
+}
+
+std::vector<xcb_atom_t> atomList(xcb_connection_t* connection, xcb_window_t window,
+                                 xcb_atom_t property) {
+    constexpr std::uint32_t most = 64;
+    const auto reply = owned(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, most),
         nullptr));
-    return reply == nullptr ? xcb_atom_t{XCB_ATOM_NONE} : reply->atom;
+    if (reply == nullptr || reply->format != 32) {
+        return {};
+    }
+    const auto count =
+        static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / sizeof(xcb_atom_t);
+    std::vector<xcb_atom_t> atoms(count);
+    if (count > 0) {
+        std::memcpy(atoms.data(), xcb_get_property_value(reply.get()), count * sizeof(xcb_atom_t));
+    }
+    return atoms;
 }
 
 } // namespace
 
-std::optional<X11Frame> readX11Frame(const QWidget& window) {
+// The X connection, the window and its atoms, and the filter that watches their events.
+class X11FramedWindow::Connection final : public QAbstractNativeEventFilter {
+public:
+    Connection(QWidget& window, xcb_connection_t* connection, Listener listener)
+        : window_(&window)
+        , connection_(connection)
+        , id_(static_cast<xcb_window_t>(window.winId()))
+        , atoms_(internAtoms(connection))
+        , listener_(std::move(listener)) {
+        // Qt has not yet taken an event into account while its filters run, so the
+        // listener hears of it afterwards, once for a burst of them.
+        later_.setSingleShot(true);
+        later_.setInterval(0);
+        QObject::connect(&later_, &QTimer::timeout, &later_, [this] { tell(); });
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    Connection(Connection&&) = delete;
+    Connection& operator=(Connection&&) = delete;
+    ~Connection() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message,
+                           qintptr* /*result*/) override {
+        if (eventType != "xcb_generic_event_t") {
+            return false;
+        }
+        xcb_generic_event_t event{};
+        std::memcpy(&event, message, sizeof(event));
+        // The top bit marks events that a client sent, as window managers send answers.
+        switch (event.response_type & 0x7FU) {
+        case XCB_CONFIGURE_NOTIFY: {
+            xcb_configure_notify_event_t notify{};
+            std::memcpy(&notify, message, sizeof(notify));
+            if (notify.window == id_) {
+                configured_ = true;
+                later_.start();
+            }
+            break;
+        }
+        case XCB_PROPERTY_NOTIFY: {
+            xcb_property_notify_event_t notify{};
+            std::memcpy(&notify, message, sizeof(notify));
+            if (notify.window == id_ && notify.atom == atom(frameExtents)) {
+                frameChanged_ = true;
+                later_.start();
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+    [[nodiscard]] xcb_connection_t* connection() const { return connection_; }
+    [[nodiscard]] xcb_window_t id() const { return id_; }
+    [[nodiscard]] xcb_atom_t atom(Atom which) const { return atoms_.at(which); }
+    [[nodiscard]] QWidget* window() const { return window_; }
+
+    [[nodiscard]] xcb_window_t root() const {
+        const xcb_setup_t* setup = xcb_get_setup(connection_);
+        return xcb_setup_roots_iterator(setup).data->root;
+    }
+
+private:
+    // A new frame first: the answer to a request is read against it.
+    void tell() {
+        if (std::exchange(frameChanged_, false) && listener_.frameChanged) {
+            listener_.frameChanged();
+        }
+        if (std::exchange(configured_, false) && listener_.configured) {
+            listener_.configured();
+        }
+    }
+
+    QPointer<QWidget> window_;
+    xcb_connection_t* connection_;
+    xcb_window_t id_;
+    std::array<xcb_atom_t, atomCount> atoms_;
+    Listener listener_;
+    QTimer later_;
+    bool frameChanged_ = false;
+    bool configured_ = false;
+};
+
+std::unique_ptr<X11FramedWindow> X11FramedWindow::open(QWidget& window, Listener listener) {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || x11->connection() == nullptr) {
-        return std::nullopt;
+        return nullptr;
     }
-    xcb_connection_t* connection = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    // One X connection serves the whole run, so its atom is asked for once.
-    static const xcb_atom_t atom = frameExtentsAtom(connection);
-    if (atom == XCB_ATOM_NONE) {
-        return std::nullopt;
-    }
-    const auto property = owned(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, id, atom, XCB_ATOM_CARDINAL, 0, 4), nullptr));
-    if (property == nullptr || property->format != 32 ||
-        xcb_get_property_value_length(property.get()) != 16) {
-        return std::nullopt;
-    }
-    std::array<std::uint32_t, 4> values{};
-    std::memcpy(values.data(), xcb_get_property_value(property.get()), sizeof(values));
+    return std::unique_ptr<X11FramedWindow>(new X11FramedWindow(
+        std::make_unique<Connection>(window, x11->connection(), std::move(listener))));
+}
 
+X11FramedWindow::X11FramedWindow(std::unique_ptr<Connection> connection)
+    : connection_(std::move(connection)) {}
+
+X11FramedWindow::~X11FramedWindow() = default;
+
+std::optional<FrameReading> X11FramedWindow::reading() const {
+    xcb_connection_t* connection = connection_->connection();
+    const xcb_window_t id = connection_->id();
+    FrameReading reading;
+    // The property gives left, right, top, bottom.
+    if (const auto extents =
+            propertyValues<4>(connection, id, connection_->atom(frameExtents), XCB_ATOM_CARDINAL)) {
+        const auto& [left, right, top, bottom] = *extents;
+        reading.frame = QMargins(static_cast<int>(left), static_cast<int>(top),
+                                 static_cast<int>(right), static_cast<int>(bottom));
+    } else if (answersRequests()) {
+        return std::nullopt;
+    }
     const auto geometry =
         owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr));
     if (geometry == nullptr) {
@@ -67,11 +222,37 @@ std::optional<X11Frame> readX11Frame(const QWidget& window) {
     if (origin == nullptr) {
         return std::nullopt;
     }
-    X11Frame frame;
-    frame.extents = QMargins(static_cast<int>(values[0]), static_cast<int>(values[2]),
-                             static_cast<int>(values[1]), static_cast<int>(values[3]));
-    frame.client = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-    return frame;
+    reading.client = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    return reading;
+}
+
+bool X11FramedWindow::answersRequests() const {
+    xcb_connection_t* connection = connection_->connection();
+    const xcb_atom_t check = connection_->atom(supportingWindowManagerCheck);
+    const auto named = propertyValues<1>(connection, connection_->root(), check, XCB_ATOM_WINDOW);
+    if (!named) {
+        return false;
+    }
+    // A window manager that has gone leaves the root's word behind, but not its own window.
+    const auto itself = propertyValues<1>(connection, named->front(), check, XCB_ATOM_WINDOW);
+    return itself && itself->front() == named->front();
+}
+
+bool X11FramedWindow::sizedByWindowManager() const {
+    const std::vector<xcb_atom_t> states =
+        atomList(connection_->connection(), connection_->id(), connection_->atom(windowState));
+    const auto holds = [&states](xcb_atom_t state) {
+        return std::find(states.begin(), states.end(), state) != states.end();
+    };
+    return holds(connection_->atom(fullScreen)) ||
+           (holds(connection_->atom(maximisedVertically)) &&
+            holds(connection_->atom(maximisedHorizontally)));
+}
+
+void X11FramedWindow::request(const QRect& client) {
+    if (QWidget* window = connection_->window(); window != nullptr) {
+        window->setGeometry(client);
+    }
 }
 
 } // namespace window

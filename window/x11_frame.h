@@ -1,23 +1,46 @@
 #pragma once
 
-#include <QMargins>
-#include <QRect>
+#include "window/frame_fit.h"
 
-#include <optional>
+#include <functional>
+#include <memory>
 
 class QWidget;
 
 namespace window {
 
-// The window manager's frame around a top-level window and the window's real place on
-// the screen, read from the X server itself. Qt's own account can stay at "no frame" when
-// the frame comes while Qt looks, so the fitting of the outer size trusts this instead.
-struct X11Frame {
-    QMargins extents; // left, top, right, bottom, as _NET_FRAME_EXTENTS gives them
-    QRect client;     // in root coordinates
-};
+// A top-level window as the X server and its window manager see it. Qt's own account of the
+// frame can stay at "no frame" when the frame comes while Qt looks, so fitting trusts this
+// instead; and it says when the window manager frames, moves or sizes the window, so that
+// nothing needs polling.
+class X11FramedWindow final : public FramedWindow {
+public:
+    struct Listener {
+        std::function<void()> frameChanged;
+        // The window was moved or sized, or a request of it answered unchanged.
+        std::function<void()> configured;
+    };
 
-// Empty when the platform is not X11 or the window manager has not framed the window yet.
-std::optional<X11Frame> readX11Frame(const QWidget& window);
+    // Empty when the platform is not X11. The listener is called from the event loop.
+    static std::unique_ptr<X11FramedWindow> open(QWidget& window, Listener listener);
+
+    X11FramedWindow(const X11FramedWindow&) = delete;
+    X11FramedWindow& operator=(const X11FramedWindow&) = delete;
+    X11FramedWindow(X11FramedWindow&&) = delete;
+    X11FramedWindow& operator=(X11FramedWindow&&) = delete;
+    ~X11FramedWindow() override;
+
+    [[nodiscard]] std::optional<FrameReading> reading() const override;
+    // True while a window manager runs: the root window names one that names itself.
+    [[nodiscard]] bool answersRequests() const override;
+    [[nodiscard]] bool sizedByWindowManager() const override;
+    void request(const QRect& client) override;
+
+private:
+    class Connection;
+    explicit X11FramedWindow(std::unique_ptr<Connection> connection);
+
+    std::unique_ptr<Connection> connection_;
+};
 
 } // namespace window

@@ -3,6 +3,7 @@
 
   wait-app SECONDS              waits until the game is on the bus
   texts                         the field's static texts: "name<TAB>x y width height" each
+  geometry                      "frame width height" and "field x y width height"
   press ITEM                    the menu item's press action
   await-name NAME SECONDS CMD   runs CMD (press ITEM, or a program), then waits for an
                                 accessible-name change to NAME; prints the names seen
@@ -47,6 +48,18 @@ def texts():
         print(f"{child.getRoleName()}\t{child.name}\t"
               f"{extents.x} {extents.y} {extents.width} {extents.height}")
     print(f"field\t{field.description}")
+
+
+def geometry():
+    app = game()
+    frame = find(app, "frame")
+    field = find(app, "canvas")
+    if frame is None or field is None:
+        sys.exit("no frame or no field on the accessibility bus")
+    size = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    place = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    print("frame", size.width, size.height)
+    print("field", place.x - size.x, place.y - size.y, place.width, place.height)
 
 
 def press(item):
@@ -101,6 +114,8 @@ def main(argv):
             time.sleep(0.1)
     elif command == "texts":
         texts()
+    elif command == "geometry":
+        geometry()
     elif command == "press":
         press(argv[2])
     elif command == "await-name":

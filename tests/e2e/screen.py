@@ -150,6 +150,39 @@ def spans(values):
     return " ".join(f"{first}-{last}" for first, last in runs)
 
 
+def first_difference(row, plain):
+    """Where two equally long byte strings first differ, found by halving in C-speed compares."""
+    low, high = 0, len(row)
+    while high - low > 1:
+        middle = (low + high) // 2
+        if row[low:middle] != plain[low:middle]:
+            high = middle
+        else:
+            low = middle
+    return low
+
+
+def unlike_bounds(region, colour):
+    """(left, top, width, height) of the pixels unlike colour, or None."""
+    image = region.image
+    stride = 3 * image.width
+    plain = bytes(colour) * region.width
+    top = bottom = None
+    left, right = region.width, -1
+    for y in range(region.height):
+        start = (region.top + y) * stride + 3 * region.left
+        row = image.pixels[start:start + 3 * region.width]
+        if row == plain:
+            continue
+        top = y if top is None else top
+        bottom = y
+        left = min(left, first_difference(row, plain) // 3)
+        right = max(right, region.width - 1 - first_difference(row[::-1], plain[::-1]) // 3)
+    if top is None:
+        return None
+    return left, top, right - left + 1, bottom - top + 1
+
+
 def colour_word(colour):
     return "%d,%d,%d" % colour
 
@@ -185,6 +218,10 @@ def main(argv):
         # The first row of a one-pixel column whose colour differs from its top pixel's.
         top = region.pixel(0, 0)
         print(next((y for y in range(region.height) if region.pixel(0, y) != top), -1))
+    elif command == "bounds":
+        # The smallest rectangle that holds every pixel unlike the given colour.
+        found = unlike_bounds(region, tuple(map(int, argv[7].split(","))))
+        print(" ".join(map(str, found)) if found else "none")
     elif command == "pixel":
         print(colour_word(region.pixel(0, 0)))
     elif command == "background":

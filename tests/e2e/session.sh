@@ -53,8 +53,9 @@ stop_process() {
     wait "$pid" 2>/dev/null || true
 }
 
+# Ends the session with the status of the script, or with $1 where given.
 session_end() {
-    local status=$?
+    local status=${1:-$?}
     if [[ -n $GAME_PID ]] && game_gone; then
         local code=0
         wait "$GAME_PID" || code=$?
@@ -179,8 +180,13 @@ read_client_geometry() {
     CLIENT_H=$(awk '/Height:/ {print $2}' <<<"$info")
 }
 
-# Frame extents as "left right top bottom".
+# Frame extents as "left right top bottom"; without a window manager the window is its own
+# frame.
 frame_extents() {
+    if [[ -z $WM_PID ]]; then
+        echo "0 0 0 0"
+        return
+    fi
     xprop -id "$WINDOW" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ','
 }
 
@@ -210,7 +216,16 @@ find_field() {
 }
 
 # The previous game's window may have had the same id, so the window manager's word that
-# it is active is not enough: the X server's input focus must be on it.
+# it is active is not enough: the X server's input focus must be on it. Without a window
+# manager the focus is set directly.
+focus_window() {
+    if [[ -n $WM_PID ]]; then
+        xdotool windowactivate "$WINDOW"
+    else
+        xdotool windowfocus "$WINDOW"
+    fi
+}
+
 has_focus() {
     [[ $(xdotool getwindowfocus 2>/dev/null) == "$WINDOW" ]]
 }
@@ -235,7 +250,7 @@ game_start() {
     GEOMETRY=''
     wait_until 20 client_geometry_settled || fail "the window did not settle"
     wait_until 20 menu_painted || fail "no menu bar found"
-    xdotool windowactivate "$WINDOW"
+    focus_window
     wait_until 10 has_focus || fail "the window did not get the input focus"
     note "window $WINDOW, client ${CLIENT_W}x${CLIENT_H}+${CLIENT_X}+${CLIENT_Y}, field from y $FIELD_Y"
 }
@@ -264,6 +279,34 @@ wait_game_exit() {
     GAME_EXIT=0
     wait "$GAME_PID" || GAME_EXIT=$?
     GAME_PID=''
+}
+
+# Requests the game writes to its X connection over $1 seconds, "requests wake-ups": the
+# wake-ups (waits of its event loop, which its 50 ms timer keeps going) show that the
+# trace saw the game at all.
+X_TRAFFIC=''
+x_traffic_while_idle() {
+    local seconds=$1 trace="$WORK/idle.trace"
+    rm -f "$trace"
+    timeout -s INT "$seconds" strace -f -qq -yy -e trace=write,writev,sendmsg,sendto,poll,ppoll \
+        -p "$GAME_PID" -o "$trace" 2>/dev/null || true
+    [[ -s $trace ]] || fail "strace could not watch the game"
+    # The X server's ends of its connections, by socket inode.
+    local -A server_end=()
+    local inode
+    for inode in $(awk '$8 ~ /\.X11-unix\// {print $7}' /proc/net/unix); do
+        server_end[$inode]=1
+    done
+    local requests=0 wakeups=0 line peer
+    while read -r line; do
+        if [[ $line =~ ^[0-9]+\ +p?poll ]]; then
+            wakeups=$((wakeups + 1))
+        elif [[ $line =~ ^[0-9]+\ +[a-z]+\([0-9]+\<UNIX-STREAM:\[[0-9]+-\>([0-9]+) ]]; then
+            peer=${BASH_REMATCH[1]}
+            [[ -z ${server_end[$peer]:-} ]] || requests=$((requests + 1))
+        fi
+    done <"$trace"
+    X_TRAFFIC="$requests $wakeups"
 }
 
 # Takes a screenshot into $SHOT and notes in $SHOT_MS when it was taken.

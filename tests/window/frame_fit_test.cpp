@@ -1,0 +1,188 @@
+#include "window/frame_fit.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace window {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using Stage = FrameFit::Stage;
+
+const QSize outer(696, 480);
+const QRect screen(0, 0, 1280, 1024);
+// Where a centred 696 x 480 frame stands on that screen.
+const QPoint centred(292, 272);
+const QMargins openboxFrame(1, 24, 1, 1);
+// The client area inside a centred frame of that kind.
+const QRect fittedInFrame(centred + QPoint(1, 24), QSize(694, 455));
+
+// A window manager of a given habit, and the window it manages.
+class FakeWindowManager final : public FramedWindow {
+public:
+    std::optional<QMargins> frame = openboxFrame; // empty: not framed yet
+    QRect client{100, 100, 696, 480};
+    bool running = true;
+    bool sized = false;
+    // What the window manager makes of a request; applies it as asked unless replaced.
+    std::function<QRect(const QRect&)> answer = [](const QRect& asked) { return asked; };
+    std::vector<QRect> requests;
+
+    [[nodiscard]] std::optional<FrameReading> reading() const override {
+        if (!frame) {
+            return std::nullopt;
+        }
+        return FrameReading{*frame, client};
+    }
+    [[nodiscard]] bool answersRequests() const override { return running; }
+    [[nodiscard]] bool sizedByWindowManager() const override { return sized; }
+    void request(const QRect& asked) override {
+        requests.push_back(asked);
+        client = running ? answer(asked) : asked;
+    }
+};
+
+class FrameFitTest : public ::testing::Test {
+protected:
+    FakeWindowManager manager;
+    FrameFit fit{manager, outer, screen};
+};
+
+TEST_F(FrameFitTest, WithoutAWindowManagerTheWindowIsItsOwnFrameFittedAtOnce) {
+    manager.running = false;
+    manager.frame = QMargins();
+    fit.shown();
+    EXPECT_THAT(manager.requests, ElementsAre(QRect(centred, outer)));
+    EXPECT_EQ(fit.stage(), Stage::done);
+    // Later moves are the player's.
+    manager.client.moveTo(10, 10);
+    fit.answered();
+    fit.frameChanged();
+    EXPECT_EQ(manager.requests.size(), 1U);
+}
+
+TEST_F(FrameFitTest, AWindowManagerThatAppliesTheRequestIsAskedOnce) {
+    fit.shown();
+    EXPECT_THAT(manager.requests, ElementsAre(fittedInFrame));
+    EXPECT_EQ(fit.stage(), Stage::waitingForAnswer);
+    fit.answered();
+    EXPECT_EQ(fit.stage(), Stage::done);
+    // The player moves and resizes the window: nothing is undone.
+    manager.client = QRect(5, 5, 300, 200);
+    fit.answered();
+    fit.frameChanged();
+    fit.answerOverdue();
+    EXPECT_EQ(manager.requests.size(), 1U);
+}
+
+TEST_F(FrameFitTest, APlaceTakenForTheFramesIsCorrectedOnce) {
+    // The window manager puts the frame, not the client, where the client was asked to be.
+    manager.answer = [](const QRect& asked) {
+        return asked.translated(openboxFrame.left(), openboxFrame.top());
+    };
+    fit.shown();
+    fit.answered();
+    fit.answered();
+    ASSERT_EQ(manager.requests.size(), 2U);
+    EXPECT_EQ(manager.requests[1], fittedInFrame.translated(-1, -24));
+    EXPECT_EQ(manager.client, fittedInFrame);
+    EXPECT_EQ(fit.stage(), Stage::done);
+}
+
+TEST_F(FrameFitTest, AFrameThatComesLateIsWaitedForWithoutAsking) {
+    manager.frame.reset();
+    fit.shown();
+    EXPECT_THAT(manager.requests, IsEmpty());
+    EXPECT_EQ(fit.stage(), Stage::waitingForFrame);
+    fit.answered();
+    EXPECT_THAT(manager.requests, IsEmpty());
+    manager.frame = openboxFrame;
+    fit.frameChanged();
+    EXPECT_THAT(manager.requests, ElementsAre(fittedInFrame));
+}
+
+TEST_F(FrameFitTest, ASizeTheWindowManagerKeepsIsLeftAlone) {
+    // A tiling window manager: every window gets its tile.
+    const QRect tile(1, 24, 638, 999);
+    manager.answer = [tile](const QRect& /*asked*/) { return tile; };
+    fit.shown();
+    fit.answered();
+    fit.answered();
+    EXPECT_EQ(fit.stage(), Stage::waitingForAnswer);
+    fit.answerOverdue();
+    EXPECT_EQ(fit.stage(), Stage::done);
+    fit.answered();
+    fit.frameChanged();
+    EXPECT_EQ(manager.requests.size(), 1U);
+    EXPECT_EQ(manager.client, tile);
+}
+
+TEST_F(FrameFitTest, AWindowStartedMaximisedStaysSo) {
+    manager.sized = true;
+    fit.shown();
+    EXPECT_THAT(manager.requests, IsEmpty());
+    EXPECT_EQ(fit.stage(), Stage::done);
+}
+
+TEST_F(FrameFitTest, AWindowManagerThatStartsLaterFramesAWindowFittedWithoutOne) {
+    manager.running = false;
+    manager.frame = QMargins();
+    fit.shown();
+    ASSERT_EQ(fit.stage(), Stage::done);
+    manager.running = true;
+    manager.frame = openboxFrame;
+    manager.client.translate(1, 24);
+    fit.frameChanged();
+    fit.answered();
+    EXPECT_THAT(manager.requests, ElementsAre(QRect(centred, outer), fittedInFrame));
+    EXPECT_EQ(fit.stage(), Stage::done);
+    // A frame that changes after that, with a new theme say, is the window manager's affair.
+    manager.frame = QMargins(4, 30, 4, 4);
+    fit.frameChanged();
+    EXPECT_EQ(manager.requests.size(), 2U);
+}
+
+TEST_F(FrameFitTest, APlaceThatNeverComesRightEndsTheAsking) {
+    // It applies the size, but places every window where it likes.
+    manager.answer = [](const QRect& asked) { return QRect(QPoint(50, 50), asked.size()); };
+    fit.shown();
+    for (int i = 0; i < 10; ++i) {
+        fit.answered();
+    }
+    EXPECT_EQ(manager.requests.size(), static_cast<std::size_t>(FrameFit::requestLimit));
+    EXPECT_EQ(fit.stage(), Stage::done);
+}
+
+TEST_F(FrameFitTest, AnAnswerToAnOlderRequestIsNotTakenForTheAnswer) {
+    QRect applied;
+    manager.answer = [&applied](const QRect& asked) {
+        applied = asked;
+        return QRect(100, 100, 696, 480); // the window manager has not got to it yet
+    };
+    fit.shown();
+    fit.answered();
+    EXPECT_EQ(fit.stage(), Stage::waitingForAnswer);
+    manager.client = applied;
+    fit.answered();
+    EXPECT_EQ(fit.stage(), Stage::done);
+    EXPECT_EQ(manager.requests.size(), 1U);
+}
+
+TEST(FrameFitWithoutPlacing, OnlyTheSizeIsFittedWhereTheCompositorPlacesWindows) {
+    FakeWindowManager compositor;
+    compositor.running = false;
+    compositor.frame = QMargins(3, 30, 3, 3);
+    compositor.client = QRect(0, 0, 696, 480);
+    FrameFit fit(compositor, outer, std::nullopt);
+    fit.shown();
+    EXPECT_THAT(compositor.requests, ElementsAre(QRect(0, 0, 690, 447)));
+    EXPECT_EQ(fit.stage(), Stage::done);
+}
+
+} // namespace
+} // namespace window

@@ -1,0 +1,99 @@
+#include "window/frame_fit.h"
+
+#include <algorithm>
+
+namespace window {
+
+FrameFit::FrameFit(FramedWindow& window, QSize outer, std::optional<QRect> screen)
+    : window_(window)
+    , outer_(outer)
+    , screen_(screen) {}
+
+void FrameFit::shown() {
+    if (stage_ != Stage::hidden) {
+        return;
+    }
+    stage_ = Stage::waitingForFrame;
+    if (const std::optional<FrameReading> reading = window_.reading()) {
+        requests_ = 0;
+        fit(*reading);
+    }
+}
+
+void FrameFit::frameChanged() {
+    // A window manager that starts after the game frames a window fitted without a frame.
+    const bool firstFrame = stage_ == Stage::done && !framed_;
+    if (stage_ != Stage::waitingForFrame && !firstFrame) {
+        return;
+    }
+    const std::optional<FrameReading> reading = window_.reading();
+    if (!reading || (firstFrame && reading->frame.isNull())) {
+        return;
+    }
+    requests_ = 0;
+    fit(*reading);
+}
+
+void FrameFit::answered() {
+    if (stage_ != Stage::waitingForAnswer) {
+        return;
+    }
+    const std::optional<FrameReading> reading = window_.reading();
+    if (!reading) {
+        stage_ = Stage::waitingForFrame;
+        return;
+    }
+    // Anything but the size asked for may be an answer to an older request: the window
+    // manager's own answer comes, or time runs out.
+    if (reading->client.size() != requested_.size()) {
+        return;
+    }
+    const QPoint off = correction(*reading);
+    const QSize size = outer_.shrunkBy(reading->frame);
+    if ((off.isNull() && size == requested_.size()) || requests_ >= requestLimit) {
+        stage_ = Stage::done;
+    } else {
+        // The size was applied, but the frame changed or the place is off: ask again,
+        // taking the error back.
+        requested_ = QRect(requested_.topLeft() + off, size);
+        ++requests_;
+        window_.request(requested_);
+    }
+}
+
+void FrameFit::answerOverdue() {
+    if (stage_ == Stage::waitingForAnswer) {
+        stage_ = Stage::done;
+    }
+}
+
+void FrameFit::fit(const FrameReading& reading) {
+    framed_ = !reading.frame.isNull();
+    if (window_.sizedByWindowManager()) {
+        stage_ = Stage::done;
+        return;
+    }
+    requested_ =
+        QRect(reading.client.topLeft() + correction(reading), outer_.shrunkBy(reading.frame));
+    if (requested_ == reading.client) {
+        stage_ = Stage::done;
+        return;
+    }
+    ++requests_;
+    stage_ = window_.answersRequests() ? Stage::waitingForAnswer : Stage::done;
+    window_.request(requested_);
+}
+
+// How far the frame stands from its centred place; nothing where the platform places windows.
+QPoint FrameFit::correction(const FrameReading& reading) const {
+    if (!screen_) {
+        return {};
+    }
+    const QPoint centred(screen_->x() + std::max(0, (screen_->width() - outer_.width()) / 2),
+                         screen_->y() + std::max(0, (screen_->height() - outer_.height()) / 2));
+    const QPoint frameCorner =
+        reading.client.topLeft() - QPoint(reading.frame.left(), reading.frame.top());
+    return centred - frameCorner;
+}
+
+} // namespace window

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "rules/interface.h"
+
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+
+#include <cstdint>
+#include <optional>
+
+namespace window {
+
+// Where a window stands: the frame around it and its client area, in screen coordinates.
+struct FrameReading {
+    QMargins frame;
+    QRect client;
+};
+
+// What fitting needs of the windowing system.
+class FramedWindow : public rules::Interface {
+public:
+    // Empty while a window manager is yet to frame the window.
+    [[nodiscard]] virtual std::optional<FrameReading> reading() const = 0;
+    // True when a window manager sees to requests: they come back answered, or not at all.
+    [[nodiscard]] virtual bool answersRequests() const = 0;
+    // True while the window manager sizes the window itself: maximised or full screen.
+    [[nodiscard]] virtual bool sizedByWindowManager() const = 0;
+    virtual void request(const QRect& client) = 0;
+};
+
+// Gives a window its outer size, frame included, and centres the frame on the screen where
+// there is one to centre on, once, as soon as the frame is known. A window manager's answer
+// decides: a size it does not apply (tiling, maximised) is left as it is, and once fitted the
+// window is the player's to move and resize.
+class FrameFit {
+public:
+    enum class Stage : std::uint8_t { hidden, waitingForFrame, waitingForAnswer, done };
+
+    // At most this many requests in one fit: a first one, and corrections for window
+    // managers that place a requested position differently.
+    static constexpr int requestLimit = 3;
+
+    FrameFit(FramedWindow& window, QSize outer, std::optional<QRect> screen);
+
+    void shown();
+    // The window manager set or changed the frame.
+    void frameChanged();
+    // The window manager moved or sized the window, or answered a request unchanged.
+    void answered();
+    // No answer came in time: the request stands as the window manager left it.
+    void answerOverdue();
+
+    [[nodiscard]] Stage stage() const { return stage_; }
+    // The requests made since the fit began.
+    [[nodiscard]] int requests() const { return requests_; }
+
+private:
+    void fit(const FrameReading& reading);
+    [[nodiscard]] QPoint correction(const FrameReading& reading) const;
+
+    FramedWindow& window_;
+    QSize outer_;
+    std::optional<QRect> screen_;
+    Stage stage_ = Stage::hidden;
+    QRect requested_;
+    int requests_ = 0;
+    // Whether the last fit had a frame to go by.
+    bool framed_ = false;
+};
+
+} // namespace window
