@@ -23,9 +23,11 @@ check_launch() {
 }
 
 # Two shots apart: every target has moved right along its own row, by whole 5-pixel steps.
+# A busy machine can take long enough over the shots that a target reaches the right edge,
+# so a target counts as found again when it is, or when it may have flown out of sight.
 check_flight() {
     local -A start_left=()
-    local left top fill start_ms speed matched=0
+    local left top fill start_ms speed matched=0 may_leave=0 reach
     take_shot
     while read -r left top fill; do
         start_left["$top:$fill"]=$left
@@ -33,6 +35,10 @@ check_flight() {
     start_ms=$SHOT_MS
     sleep 1
     take_shot
+    for left in "${start_left[@]}"; do
+        reach=$((left + (SHOT_MS - start_ms) * MAX_SPEED / 1000 + 5 + 20))
+        ((reach <= FIELD_W)) || may_leave=$((may_leave + 1))
+    done
     while read -r left top fill; do
         [[ -n ${start_left["$top:$fill"]:-} ]] || fail "target at $left,$top ($fill) was not there before"
         local moved=$((left - start_left["$top:$fill"]))
@@ -41,7 +47,8 @@ check_flight() {
         ((speed >= MIN_SPEED && speed <= MAX_SPEED)) || fail "target at top $top flies at $speed px/s"
         matched=$((matched + 1))
     done < <(field_targets)
-    ((matched == 5)) || fail "only $matched of 5 targets found again"
+    ((matched <= 5 && matched + may_leave >= 5)) ||
+        fail "only $matched of 5 targets found again, $may_leave of them near the right edge"
     note "flight: five targets to the right at about 100 px/s ($speed px/s for the last)"
 }
 
