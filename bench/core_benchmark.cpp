@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <numeric>
 #include <random>
@@ -16,14 +17,15 @@ constexpr std::int32_t wideField = 16'000'000;
 
 void tick(benchmark::State& state) {
     bench::FilledField filled(state.range(0), wideField, 420);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         filled.session.tick();
     }
+    const std::chrono::duration<double, std::nano> elapsed =
+        std::chrono::steady_clock::now() - start;
     const auto targets = static_cast<double>(filled.field().elements().targetCount());
-    // An inverted rate is in seconds; scaling the count by 1e-9 reads it in nanoseconds.
     state.counters["ns_per_target"] =
-        benchmark::Counter(targets * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                               benchmark::Counter::kInvert);
+        elapsed.count() / (static_cast<double>(state.iterations()) * targets);
     state.counters["bytes_per_target"] =
         static_cast<double>(filled.field().elements().bytesHeldForTargets()) / targets;
 }

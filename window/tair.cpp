@@ -37,9 +37,12 @@ int screenDotsPerInch() {
 QFont windowFont(int dotsPerInch) {
     // Where the system has no font of that name, the desktop's own font stands in: the menu
     // bar has resolved it already, where fontconfig's search for a stand-in would be slow.
-    const QString wanted = qs(form::fontName);
-    QFont font{QFontDatabase::hasFamily(wanted) ? wanted
-                                                : QFontInfo(QApplication::font()).family()};
+    // Looking the name up lists every family, so the answer is kept for the run.
+    static const QString family = [] {
+        const QString wanted = qs(form::fontName);
+        return QFontDatabase::hasFamily(wanted) ? wanted : QFontInfo(QApplication::font()).family();
+    }();
+    QFont font{family};
     font.setPixelSize(fontPixelHeightAt(dotsPerInch));
     return font;
 }
