@@ -55,9 +55,7 @@ void FrameFit::answered() {
     } else {
         // The size was applied, but the frame changed or the place is off: ask again,
         // taking the error back.
-        requested_ = QRect(requested_.topLeft() + off, size);
-        ++requests_;
-        window_.request(requested_);
+        ask(QRect(requested_.topLeft() + off, size));
     }
 }
 
@@ -73,14 +71,20 @@ void FrameFit::fit(const FrameReading& reading) {
         stage_ = Stage::done;
         return;
     }
-    requested_ =
-        QRect(reading.client.topLeft() + correction(reading), outer_.shrunkBy(reading.frame));
-    if (requested_ == reading.client) {
+    const QRect wanted(reading.client.topLeft() + correction(reading),
+                       outer_.shrunkBy(reading.frame));
+    if (wanted == reading.client) {
         stage_ = Stage::done;
         return;
     }
-    ++requests_;
     stage_ = window_.answersRequests() ? Stage::waitingForAnswer : Stage::done;
+    ask(wanted);
+}
+
+void FrameFit::ask(const QRect& client) {
+    requested_ = client;
+    ++requests_;
+    ++requestsMade_;
     window_.request(requested_);
 }
 

@@ -52,8 +52,8 @@ public:
     void answerOverdue();
 
     [[nodiscard]] Stage stage() const { return stage_; }
-    // The requests made since the fit began.
-    [[nodiscard]] int requests() const { return requests_; }
+    // Every request made, in this fit and earlier ones.
+    [[nodiscard]] int requestsMade() const { return requestsMade_; }
 
 private:
     void fit(const FrameReading& reading);
@@ -63,8 +63,11 @@ private:
     QSize outer_;
     std::optional<QRect> screen_;
     Stage stage_ = Stage::hidden;
+    // The requests of this fit, which has a limit, and of all of them.
+    void ask(const QRect& client);
     QRect requested_;
     int requests_ = 0;
+    int requestsMade_ = 0;
     // Whether the last fit had a frame to go by.
     bool framed_ = false;
 };

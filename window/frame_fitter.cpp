@@ -113,11 +113,11 @@ void FrameFitter::start() {
 
 template <class Step>
 void FrameFitter::step(Step&& step) {
-    const int requests = fit_->requests();
+    const int requests = fit_->requestsMade();
     step();
     if (fit_->stage() != FrameFit::Stage::waitingForAnswer) {
         answerDeadline_->stop();
-    } else if (fit_->requests() != requests) {
+    } else if (fit_->requestsMade() != requests) {
         answerDeadline_->start();
     }
 }
