@@ -22,29 +22,8 @@ CLIENT_X=0 CLIENT_Y=0 CLIENT_W=0 CLIENT_H=0
 FIELD_X=0 FIELD_Y=0 FIELD_W=0 FIELD_H=0
 SHOT='' SHOT_MS=0
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-note() {
-    echo "-- $*"
-}
-
-now_ms() {
-    echo $(($(date +%s%N) / 1000000))
-}
-
-# Runs "$@" until it succeeds or the seconds in $1 are over.
-wait_until() {
-    local seconds=$1
-    shift
-    local deadline=$(($(now_ms) + seconds * 1000))
-    until "$@"; do
-        (($(now_ms) < deadline)) || return 1
-        sleep 0.05
-    done
-}
+# shellcheck source=../support/waiting.sh
+source "$E2E_DIR/../support/waiting.sh"
 
 stop_process() {
     local pid=$1

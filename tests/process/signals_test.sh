@@ -15,24 +15,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-now_ms() {
-    echo $(($(date +%s%N) / 1000000))
-}
-
-wait_until() {
-    local seconds=$1
-    shift
-    local deadline=$(($(now_ms) + seconds * 1000))
-    until "$@"; do
-        (($(now_ms) < deadline)) || return 1
-        sleep 0.05
-    done
-}
+# shellcheck source=../support/waiting.sh
+source "$(dirname "$0")/../support/waiting.sh"
 
 # The game catches all three signals once their bits (1 HUP, 2 INT, 15 TERM) are set.
 catches_all() {
