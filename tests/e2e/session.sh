@@ -173,6 +173,7 @@ session_start() {
     note "X session on $DISPLAY"
 }
 
+# Arguments go to openbox.
 start_window_manager() {
     wait_until 10 no_window_manager || fail "another window manager still runs"
     openbox "$@" >"$WORK/openbox.log" 2>&1 &
