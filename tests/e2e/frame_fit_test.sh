@@ -55,6 +55,7 @@ session_start
 start_window_manager
 check_players_own
 stop_process "$WM_PID"
+WM_PID=''
 # Openbox's own settings, with the rule that opens the game's window maximised.
 sed 's|^<applications>$|&<application title="Vellisk V2.3"><maximized>yes</maximized></application>|' \
     /etc/xdg/openbox/rc.xml >"$WORK/maximising.xml"

@@ -58,8 +58,16 @@ session_end() {
     exit "$status"
 }
 
+# A window manager runs: the root names a window that names itself, as a window manager
+# that has gone leaves the root's word behind but not its window.
 window_manager_ready() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+    local id
+    id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # *//p')
+    [[ -n $id ]] && xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -qF "# $id"
+}
+
+no_window_manager() {
+    ! window_manager_ready
 }
 
 x_server_answers() {
@@ -144,7 +152,9 @@ session_start() {
     note "X session on $DISPLAY"
 }
 
+# Arguments go to openbox.
 start_window_manager() {
+    wait_until 10 no_window_manager || fail "another window manager still runs"
     openbox "$@" >"$WORK/openbox.log" 2>&1 &
     WM_PID=$!
     wait_until 20 window_manager_ready || fail "openbox did not start: $(cat "$WORK/openbox.log")"
