@@ -9,6 +9,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 readonly SOCKET=vellisk-e2e
 COMPOSITOR_PID=''
 OUTER_X=0 OUTER_Y=0 OUTER_W=0 OUTER_H=0
+# When the latest screenshot was asked for and when it came: it was taken in between.
+SHOT_BEGIN_MS=0 SHOT_END_MS=0
 
 wayland_session_end() {
     local status=$?
@@ -66,8 +68,9 @@ take_shot() {
     local png
     png=$(find "$shots" -name '*.png' | head -n 1)
     [[ -n $png ]] || fail "weston-screenshooter wrote no picture"
+    SHOT_BEGIN_MS=$before SHOT_END_MS=$(now_ms)
+    SHOT_MS=$(((SHOT_BEGIN_MS + SHOT_END_MS) / 2))
     convert "$png" -depth 8 "ppm:$SHOT"
-    SHOT_MS=$(((before + $(now_ms)) / 2))
 }
 
 # The window is the only thing on the black desktop: where it stands, frame included.
