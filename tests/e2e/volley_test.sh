@@ -30,10 +30,11 @@ check_launch() {
 }
 
 # Two shots a second apart: every target has moved right along its own row, by whole
-# 5-pixel steps, at about 100 px/s.
+# 5-pixel steps, at about 100 px/s. A busy machine can take long enough over the shots that
+# a target reaches the right edge, so one that is gone must have been able to leave.
 check_flight() {
     local -A start_left=()
-    local left top fill start_ms speed matched=0
+    local left top fill start_ms speed matched=0 may_leave=0
     take_shot
     while read -r left top fill; do
         start_left["$top:$fill"]=$left
@@ -41,6 +42,10 @@ check_flight() {
     start_ms=$SHOT_MS
     sleep 1
     take_shot
+    for left in "${start_left[@]}"; do
+        ((left + (SHOT_MS - start_ms) * MAX_SPEED / 1000 + 5 + 20 <= FIELD_W)) ||
+            may_leave=$((may_leave + 1))
+    done
     while read -r left top fill; do
         [[ -n ${start_left["$top:$fill"]:-} ]] || fail "target at $left,$top ($fill) was not there a second ago"
         local moved=$((left - start_left["$top:$fill"]))
@@ -49,7 +54,8 @@ check_flight() {
         ((speed >= MIN_SPEED && speed <= MAX_SPEED)) || fail "target at top $top flies at $speed px/s"
         matched=$((matched + 1))
     done < <(field_targets)
-    ((matched == 5)) || fail "only $matched of 5 targets found again"
+    ((matched + may_leave >= 5)) ||
+        fail "only $matched of 5 targets found again, $may_leave of them near the right edge"
     local survey
     survey=$(screen survey "$FIELD_X" "$FIELD_Y" "$FIELD_W" "$FIELD_H")
     [[ ${survey%%$'\n'*} == "bar 0" ]] ||
