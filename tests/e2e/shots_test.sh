@@ -99,6 +99,12 @@ check_hits() {
     local button colour previous targets=0 hits=0
     previous=$(top_row_colour)
     for button in 3 1; do
+        # The last volley leaves first, however long a busy machine took over it, so that
+        # the counts below are exact.
+        if ((targets > 0)); then
+            expect_counters "targets=0;hits=$hits;misses=$MISSES" 30
+            targets=0
+        fi
         # A fresh volley for each shot, so there is time to aim before the targets leave.
         press_keys alt+p
         targets=$((targets + 5))
