@@ -42,8 +42,7 @@ session_end() {
         GAME_PID=''
     fi
     stop_process "$GAME_PID"
-    stop_process "$BUS_PID"
-    stop_session_helpers
+    stop_session_bus
     stop_process "$WM_PID"
     stop_process "$XVFB_PID"
     if ((status != 0)) && [[ -s $WORK/game.log ]]; then
@@ -94,24 +93,53 @@ start_x_server() {
     return 1
 }
 
-# The processes that the session bus started for us, such as the accessibility bus: they
-# carry our runtime folder in their environment.
-session_helpers() {
-    local environ
+# Every process below $1, by the kernel's parent links.
+descendants_of() {
+    ps -e -o pid=,ppid= | awk -v root="$1" '
+        { parent[$1] = $2 }
+        END {
+            for (pid in parent) {
+                up = parent[pid]
+                while (up != root && up in parent && up > 1) up = parent[up]
+                if (up == root) print pid
+            }
+        }'
+}
+
+# Whether process $1 runs in this test's session, by the runtime folder in its environment.
+in_our_session() {
+    tr '\0' '\n' 2>/dev/null <"/proc/$1/environ" | grep -qxF "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR"
+}
+
+# Processes of this test's session that this script did not start: what a program left
+# running after it ended.
+strays() {
+    local -A ours=()
+    local pid environ
+    for pid in $$ $(descendants_of $$); do
+        ours[$pid]=1
+    done
     for environ in /proc/[0-9]*/environ; do
-        if tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR"; then
-            environ=${environ%/environ}
-            echo "${environ#/proc/}"
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        [[ -z ${ours[$pid]:-} ]] || continue
+        if in_our_session "$pid"; then
+            echo "$pid"
         fi
     done
 }
 
-stop_session_helpers() {
-    [[ -n ${XDG_RUNTIME_DIR:-} && $XDG_RUNTIME_DIR == "$WORK"/* ]] || return 0
-    local pid
-    for pid in $(session_helpers); do
-        [[ $pid != "$$" && $pid != "$BASHPID" ]] || continue
-        stop_process "$pid"
+# Stops the session bus and what it started for us, such as the accessibility bus.
+stop_session_bus() {
+    [[ -n $BUS_PID ]] || return 0
+    local services pid
+    services=$(descendants_of "$BUS_PID")
+    stop_process "$BUS_PID"
+    BUS_PID=''
+    for pid in $services; do
+        if in_our_session "$pid"; then
+            kill "$pid" 2>/dev/null || true
+        fi
     done
 }
 

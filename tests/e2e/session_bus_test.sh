@@ -45,9 +45,7 @@ check_no_bus() {
     connections=$(bus_connections)
     [[ -z $connections ]] || fail "connected to more than the display: $connections"
     local left
-    left=$(session_helpers | while read -r pid; do
-        [[ $pid == "$$" || ! -e /proc/$pid ]] || ps -o pid=,args= -p "$pid" || true
-    done | grep -v -e Xvfb -e openbox -e 'ps -o' -e session_bus_test || true)
+    left=$(strays | while read -r pid; do ps -o pid=,args= -p "$pid" || true; done)
     [[ -z $left ]] || fail "processes left behind: $left"
     note "no bus: nothing launched, nothing written, nothing left running"
 }
@@ -61,21 +59,11 @@ check_bus() {
     fi
     play_traced
     unset DBUS_SESSION_BUS_ADDRESS
-    stop_process "$BUS_PID"
-    BUS_PID=''
-    stop_session_helpers_but_ours
+    stop_session_bus
     local connections
     connections=$(bus_connections)
     grep -qF "$socket" <<<"$connections" || fail "the game did not use the bus at $socket ($how): $connections"
     note "bus by $how: the game connected to $socket"
-}
-
-stop_session_helpers_but_ours() {
-    local pid
-    for pid in $(session_helpers); do
-        [[ $pid != "$$" && $pid != "$XVFB_PID" && $pid != "$WM_PID" ]] || continue
-        stop_process "$pid"
-    done
 }
 
 check_no_bus
