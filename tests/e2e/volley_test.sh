@@ -29,12 +29,16 @@ check_launch() {
     note "pull ($method): five targets in the left half"
 }
 
+# Where check_flight saw each target last ("top:fill" to left), and when.
+declare -A FLOWN=()
+FLOWN_MS=0
+
 # Two shots a second apart: every target has moved right along its own row, by whole
 # 5-pixel steps, at about 100 px/s. A busy machine can take long enough over the shots that
 # a target reaches the right edge, so one that is gone must have been able to leave.
 check_flight() {
     local -A start_left=()
-    local left top fill start_ms speed matched=0 may_leave=0
+    local left top fill start_ms speed matched=0 may_leave=0 key
     take_shot
     while read -r left top fill; do
         start_left["$top:$fill"]=$left
@@ -46,7 +50,12 @@ check_flight() {
         ((left + (SHOT_MS - start_ms) * MAX_SPEED / 1000 + 5 + 20 <= FIELD_W)) ||
             may_leave=$((may_leave + 1))
     done
+    FLOWN=() FLOWN_MS=$SHOT_MS
+    for key in "${!start_left[@]}"; do
+        FLOWN[$key]=${start_left[$key]}
+    done
     while read -r left top fill; do
+        FLOWN["$top:$fill"]=$left
         [[ -n ${start_left["$top:$fill"]:-} ]] || fail "target at $left,$top ($fill) was not there a second ago"
         local moved=$((left - start_left["$top:$fill"]))
         ((moved > 0 && moved % 5 == 0)) || fail "target at top $top moved by $moved"
@@ -67,9 +76,10 @@ check_flight() {
 # bottom bar shows while one sticks out, and nothing is left afterwards.
 check_exit() {
     local -A furthest=()
-    local label left top fill found bar bar_seen=0 deadline=$(($(now_ms) + 20000))
+    local label left top fill found bar bar_seen=0 deadline=$(($(now_ms) + 20000)) first_ms=0
     while (($(now_ms) < deadline)); do
         take_shot
+        ((first_ms)) || first_ms=$SHOT_MS
         found=0
         {
             read -r label bar
@@ -85,7 +95,15 @@ check_exit() {
     ((found == 0 && bar == 0)) || fail "targets or the bar still there after 20 s"
     expect_counters "targets=0;hits=0;misses=0"
     ((bar_seen)) || fail "the bottom scroll bar never showed"
-    ((${#furthest[@]} == 5)) || fail "${#furthest[@]} targets seen on their way out"
+    # On a busy machine a target can leave before the first of these shots; only one that
+    # could have got that far may go unseen.
+    local key
+    for key in "${!FLOWN[@]}"; do
+        [[ -z ${furthest[$key]:-} ]] || continue
+        ((FLOWN[$key] + (first_ms - FLOWN_MS) * MAX_SPEED / 1000 + 25 >= FIELD_W)) ||
+            fail "the target at top ${key%%:*} vanished from left ${FLOWN[$key]}"
+    done
+    ((${#furthest[@]} <= 5)) || fail "${#furthest[@]} targets seen on their way out"
     local key
     for key in "${!furthest[@]}"; do
         # Generous: a busy machine may let a few ticks pass between two shots.
