@@ -25,7 +25,8 @@ take_shot
 find_field || fail "the window did not survive the volleys"
 press_keys alt+F4
 asked=$(now_ms)
-wait_game_exit 30
+# Under the sanitizers the volleys still queued behind the keys can take a good while.
+wait_game_exit 90
 ((GAME_EXIT == 0)) || fail "the game ended with $GAME_EXIT"
 note "$VOLLEYS volleys pulled in $((pulled - started)) ms; closed $(($(now_ms) - asked)) ms after Alt+F4"
 echo PASS
