@@ -58,11 +58,13 @@ session_end() {
 }
 
 # A window manager runs: the root names a window that names itself, as a window manager
-# that has gone leaves the root's word behind but not its window.
+# that has gone leaves the root's word behind but not its window; and it has said what it
+# supports, which it does after naming itself.
 window_manager_ready() {
     local id
     id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # *//p')
-    [[ -n $id ]] && xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -qF "# $id"
+    [[ -n $id ]] && xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -qF "# $id" &&
+        xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_ACTIVE_WINDOW'
 }
 
 no_window_manager() {
