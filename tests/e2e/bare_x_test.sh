@@ -19,14 +19,6 @@ check_place() {
     note "$1: frame ${outer_w}x${outer_h}+$x+$y (extents $left $right $top $bottom)"
 }
 
-check_quiet() {
-    local requests wakeups
-    x_traffic_while_idle 3
-    read -r requests wakeups <<<"$X_TRAFFIC"
-    ((wakeups > 0)) || fail "the trace saw no wake-up of the game"
-    ((requests == 0)) || fail "$requests writes to the X server in 3 s of idling ($wakeups wake-ups)"
-    note "idle for 3 s: $wakeups wake-ups, no X traffic"
-}
 
 session_start
 game_start "$PROGRAM"

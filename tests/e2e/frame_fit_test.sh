@@ -7,14 +7,6 @@ E2E_WINDOW_MANAGER=none
 source "$(dirname "$0")/session.sh"
 readonly PROGRAM=$1
 
-check_quiet() {
-    local requests wakeups
-    x_traffic_while_idle 3
-    read -r requests wakeups <<<"$X_TRAFFIC"
-    ((wakeups > 0)) || fail "the trace saw no wake-up of the game"
-    ((requests == 0)) || fail "$1: $requests writes to the X server in 3 s of idling"
-    note "$1: idle for 3 s, no X traffic"
-}
 
 maximised() {
     xprop -id "$WINDOW" _NET_WM_STATE | grep -q '_NET_WM_STATE_MAXIMIZED_VERT.*_NET_WM_STATE_MAXIMIZED_HORZ\|_NET_WM_STATE_MAXIMIZED_HORZ.*_NET_WM_STATE_MAXIMIZED_VERT'

@@ -328,6 +328,17 @@ x_traffic_while_idle() {
     X_TRAFFIC="$requests $wakeups"
 }
 
+# The game, idling for 3 s, wakes for its timer and sends the X server nothing; $1 names
+# the moment in the note.
+check_quiet() {
+    local requests wakeups
+    x_traffic_while_idle 3
+    read -r requests wakeups <<<"$X_TRAFFIC"
+    ((wakeups > 0)) || fail "the trace saw no wake-up of the game"
+    ((requests == 0)) || fail "${1:-idle}: $requests writes to the X server in 3 s of idling ($wakeups wake-ups)"
+    note "${1:-idle}: idle for 3 s, $wakeups wake-ups, no X traffic"
+}
+
 # Takes a screenshot into $SHOT and notes in $SHOT_MS when it was taken.
 take_shot() {
     SHOT="$WORK/shot.ppm"
