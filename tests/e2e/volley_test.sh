@@ -77,6 +77,12 @@ check_flight() {
 check_exit() {
     local -A furthest=()
     local label left top fill found bar bar_seen=0 deadline=$(($(now_ms) + 20000)) first_ms=0
+    # The shots below are too slow to be sure of the bar, which may show for a quarter of
+    # a second only; a watcher reads the field's bottom row meanwhile.
+    take_shot
+    "$PYTHON" "$E2E_DIR/bar_watch.py" "$FIELD_X" $((FIELD_Y + FIELD_H - 1)) "$FIELD_W" \
+        "$(field_background)" 20 >"$WORK/bar-watch" &
+    local watcher=$!
     while (($(now_ms) < deadline)); do
         take_shot
         ((first_ms)) || first_ms=$SHOT_MS
@@ -93,6 +99,11 @@ check_exit() {
         ((found || bar)) || break
     done
     ((found == 0 && bar == 0)) || fail "targets or the bar still there after 20 s"
+    kill "$watcher" 2>/dev/null || true
+    wait "$watcher" || true
+    local watched
+    watched=$(<"$WORK/bar-watch")
+    [[ $watched != "bar 1" ]] || bar_seen=1
     expect_counters "targets=0;hits=0;misses=0"
     ((bar_seen)) || fail "the bottom scroll bar never showed"
     # On a busy machine a target can leave before the first of these shots; only one that
@@ -109,7 +120,7 @@ check_exit() {
         # Generous: a busy machine may let a few ticks pass between two shots.
         ((furthest[$key] >= FIELD_W - 150)) || fail "target $key vanished at left ${furthest[$key]}"
     done
-    note "exit: all five left at the right edge, bar shown on the way and gone after"
+    note "exit: all five left at the right edge, bar shown on the way (row watcher: ${watched:-none}) and gone after"
 }
 
 check_volley() {
