@@ -38,7 +38,7 @@ FLOWN_MS=0
 # a target reaches the right edge, so one that is gone must have been able to leave.
 check_flight() {
     local -A start_left=()
-    local left top fill start_ms speed matched=0 may_leave=0 key
+    local left top fill start_ms speed matched=0 may_leave=0 key rightmost=0
     take_shot
     while read -r left top fill; do
         start_left["$top:$fill"]=$left
@@ -62,13 +62,17 @@ check_flight() {
         speed=$((moved * 1000 / (SHOT_MS - start_ms)))
         ((speed >= MIN_SPEED && speed <= MAX_SPEED)) || fail "target at top $top flies at $speed px/s"
         matched=$((matched + 1))
+        ((left < rightmost)) || rightmost=$left
     done < <(field_targets)
     ((matched + may_leave >= 5)) ||
         fail "only $matched of 5 targets found again, $may_leave of them near the right edge"
-    local survey
-    survey=$(screen survey "$FIELD_X" "$FIELD_Y" "$FIELD_W" "$FIELD_H")
-    [[ ${survey%%$'\n'*} == "bar 0" ]] ||
-        fail "the bottom bar shows while every target is well inside the field"
+    # A slow machine may have let a target reach the edge by now, and then the bar is due.
+    if ((matched == 5 && rightmost + 20 + 5 <= FIELD_W)); then
+        local survey
+        survey=$(screen survey "$FIELD_X" "$FIELD_Y" "$FIELD_W" "$FIELD_H")
+        [[ ${survey%%$'\n'*} == "bar 0" ]] ||
+            fail "the bottom bar shows while every target is well inside the field"
+    fi
     note "flight: five targets at about 100 px/s ($speed px/s for the last)"
 }
 
