@@ -49,7 +49,9 @@ void FramePacer::request(const DirtyArea& dirty) {
 
 void FramePacer::flush() {
     lastFrame_.start();
-    canvas_.update(pending_);
+    // Painted within the event that made the change: a posted update would cost the event
+    // loop one more round, and the process two more system calls, for every frame.
+    canvas_.repaint(pending_);
     pending_ = QRegion();
 }
 
