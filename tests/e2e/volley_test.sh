@@ -29,9 +29,8 @@ check_launch() {
     note "pull ($method): five targets in the left half"
 }
 
-# Where check_flight saw each target last ("top:fill" to left), and when.
-declare -A FLOWN=()
-FLOWN_MS=0
+# Where check_flight saw each target last ("top:fill" to left), and when (to the shot's time).
+declare -A FLOWN=() FLOWN_MS=()
 
 # Two shots a second apart: every target has moved right along its own row, by whole
 # 5-pixel steps, at about 100 px/s. A busy machine can take long enough over the shots that
@@ -50,12 +49,12 @@ check_flight() {
         ((left + (SHOT_MS - start_ms) * MAX_SPEED / 1000 + 5 + 20 <= FIELD_W)) ||
             may_leave=$((may_leave + 1))
     done
-    FLOWN=() FLOWN_MS=$SHOT_MS
+    FLOWN=() FLOWN_MS=()
     for key in "${!start_left[@]}"; do
-        FLOWN[$key]=${start_left[$key]}
+        FLOWN[$key]=${start_left[$key]} FLOWN_MS[$key]=$start_ms
     done
     while read -r left top fill; do
-        FLOWN["$top:$fill"]=$left
+        FLOWN["$top:$fill"]=$left FLOWN_MS["$top:$fill"]=$SHOT_MS
         [[ -n ${start_left["$top:$fill"]:-} ]] || fail "target at $left,$top ($fill) was not there a second ago"
         local moved=$((left - start_left["$top:$fill"]))
         ((moved > 0 && moved % 5 == 0)) || fail "target at top $top moved by $moved"
@@ -115,7 +114,7 @@ check_exit() {
     local key
     for key in "${!FLOWN[@]}"; do
         [[ -z ${furthest[$key]:-} ]] || continue
-        ((FLOWN[$key] + (first_ms - FLOWN_MS) * MAX_SPEED / 1000 + 25 >= FIELD_W)) ||
+        ((FLOWN[$key] + (first_ms - FLOWN_MS[$key]) * MAX_SPEED / 1000 + 25 >= FIELD_W)) ||
             fail "the target at top ${key%%:*} vanished from left ${FLOWN[$key]}"
     done
     ((${#furthest[@]} <= 5)) || fail "${#furthest[@]} targets seen on their way out"
