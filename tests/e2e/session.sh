@@ -25,11 +25,38 @@ SHOT='' SHOT_MS=0
 # shellcheck source=../support/waiting.sh
 source "$E2E_DIR/../support/waiting.sh"
 
+# How long a process of the test's has to end after SIGTERM before it is killed.
+readonly STOP_SECONDS=20
+
+process_gone() {
+    local state
+    state=$(ps -o stat= -p "$1") || return 0
+    [[ $state == Z* ]]
+}
+
+# Ends process $1, one that this script started, with SIGTERM, and with SIGKILL once it
+# has had STOP_SECONDS to go; returns 1 when it had to be killed.
 stop_process() {
-    local pid=$1
+    local pid=$1 ended=0
     [[ -n $pid ]] || return 0
     kill "$pid" 2>/dev/null || true
+    if ! wait_until "$STOP_SECONDS" process_gone "$pid"; then
+        kill -s KILL "$pid" 2>/dev/null || true
+        ended=1
+    fi
     wait "$pid" 2>/dev/null || true
+    return "$ended"
+}
+
+# Ends the game if it still runs; a game that does not end on SIGTERM fails the test, which
+# may already have printed PASS.
+stop_game() {
+    [[ -n $GAME_PID ]] || return 0
+    local pid=$GAME_PID
+    GAME_PID=''
+    stop_process "$pid" && return 0
+    echo "FAIL: the game had not ended ${STOP_SECONDS} s after SIGTERM and was killed" >&2
+    return 1
 }
 
 # Ends the session with the status of the script, or with $1 where given.
@@ -41,10 +68,10 @@ session_end() {
         echo "the game had ended by itself, exit code $code" >&2
         GAME_PID=''
     fi
-    stop_process "$GAME_PID"
+    stop_game || status=1
     stop_session_bus
-    stop_process "$WM_PID"
-    stop_process "$XVFB_PID"
+    stop_process "$WM_PID" || true
+    stop_process "$XVFB_PID" || true
     if ((status != 0)) && [[ -s $WORK/game.log ]]; then
         echo "--- game output:" >&2
         cat "$WORK/game.log" >&2
@@ -90,7 +117,7 @@ start_x_server() {
     export DISPLAY XAUTHORITY
     xauth -q add "$DISPLAY" . "$cookie" 2>/dev/null
     wait_until 5 x_server_answers && return 0
-    stop_process "$XVFB_PID"
+    stop_process "$XVFB_PID" || true
     XVFB_PID=''
     return 1
 }
@@ -136,7 +163,7 @@ stop_session_bus() {
     [[ -n $BUS_PID ]] || return 0
     local services pid
     services=$(descendants_of "$BUS_PID")
-    stop_process "$BUS_PID"
+    stop_process "$BUS_PID" || true
     BUS_PID=''
     for pid in $services; do
         if in_our_session "$pid"; then
@@ -285,9 +312,7 @@ window_manager_idle() {
 }
 
 game_gone() {
-    local state
-    state=$(ps -o stat= -p "$GAME_PID") || return 0
-    [[ $state == Z* ]]
+    process_gone "$GAME_PID"
 }
 
 # Waits up to $1 seconds (10 unless given) for the game to end by itself and puts its

@@ -14,11 +14,11 @@ SHOT_BEGIN_MS=0 SHOT_END_MS=0
 
 wayland_session_end() {
     local status=$?
-    if [[ -n $GAME_PID ]]; then
-        stop_process "$GAME_PID"
-        GAME_PID=''
+    # The game goes before its compositor, which it would otherwise see go.
+    if [[ -n $GAME_PID ]] && ! game_gone; then
+        stop_game || status=1
     fi
-    stop_process "$COMPOSITOR_PID"
+    stop_process "$COMPOSITOR_PID" || true
     session_end "$status"
 }
 
