@@ -7,10 +7,12 @@
 #include "window_core/pointer_router.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -196,6 +198,72 @@ void playEvents(InputBytes& bytes, window::checked::CheckedSession& session) {
     }
 }
 
+// With VELLISK_FUZZ_STATS set, the run ends with one line of how many events were checked,
+// how fast, and what they were, so that a change to the decoder or the checks can be weighed.
+class RunStats {
+public:
+    RunStats()
+        : enabled_(std::getenv("VELLISK_FUZZ_STATS") != nullptr)
+        , start_(std::chrono::steady_clock::now())
+        , startCpu_(std::clock()) {}
+    RunStats(const RunStats&) = delete;
+    RunStats& operator=(const RunStats&) = delete;
+    RunStats(RunStats&&) = delete;
+    RunStats& operator=(RunStats&&) = delete;
+
+    ~RunStats() {
+        if (!enabled_) {
+            return;
+        }
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
+        const double seconds = std::max(elapsed.count(), 1e-9);
+        // On a shared machine the processor time is the fairer measure of one core's work.
+        const double cpuSeconds =
+            std::max(static_cast<double>(std::clock() - startCpu_) / CLOCKS_PER_SEC, 1e-9);
+        const std::uint64_t events = total_.events();
+        const auto share = [&](std::uint64_t part) {
+            return events == 0 ? 0.0
+                               : 100.0 * static_cast<double>(part) / static_cast<double>(events);
+        };
+        std::fprintf(stderr,
+                     "fuzz stats: %llu inputs, %llu events in %.1f s (%.1f s of processor), "
+                     "%.0f events/s, %.0f per processor second, %.3g per processor hour; pull "
+                     "%.1f%%, new %.1f%%, tick %.1f%%, press %.1f%%, release "
+                     "%.1f%%, resize %.1f%%, scroll %.1f%%; hits %.1f%%, misses %.1f%%, "
+                     "together %.1f%%\n",
+                     static_cast<unsigned long long>(inputs_),
+                     static_cast<unsigned long long>(events), seconds, cpuSeconds,
+                     static_cast<double>(events) / seconds,
+                     static_cast<double>(events) / cpuSeconds,
+                     static_cast<double>(events) / cpuSeconds * 3600.0, share(total_.pulls),
+                     share(total_.news), share(total_.ticks), share(total_.presses),
+                     share(total_.releases), share(total_.resizes), share(total_.scrolls),
+                     share(total_.hits), share(total_.misses), share(total_.hits + total_.misses));
+    }
+
+    void add(const window::checked::CheckedSession::EventCounts& counts) {
+        ++inputs_;
+        total_.pulls += counts.pulls;
+        total_.news += counts.news;
+        total_.ticks += counts.ticks;
+        total_.presses += counts.presses;
+        total_.releases += counts.releases;
+        total_.resizes += counts.resizes;
+        total_.scrolls += counts.scrolls;
+        total_.hits += counts.hits;
+        total_.misses += counts.misses;
+    }
+
+private:
+    bool enabled_;
+    std::chrono::steady_clock::time_point start_;
+    std::clock_t startCpu_;
+    std::uint64_t inputs_ = 0;
+    window::checked::CheckedSession::EventCounts total_;
+};
+
+RunStats runStats;
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -215,5 +283,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         },
         thickness);
     playEvents(bytes, session);
+    runStats.add(session.counts());
     return 0;
 }

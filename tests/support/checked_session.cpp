@@ -135,6 +135,7 @@ public:
     }
 
     void pull() {
+        ++counts_.pulls;
         beginEvent("pull");
         const std::int32_t width = field().fieldWidth();
         const std::int32_t height = field().fieldHeight();
@@ -175,6 +176,7 @@ public:
     }
 
     void startNew() {
+        ++counts_.news;
         beginEvent("new");
         session_.startNew();
         score_ = rules::Score{};
@@ -183,6 +185,7 @@ public:
     }
 
     void tick() {
+        ++counts_.ticks;
         beginEvent("tick");
         const std::int32_t width = field().fieldWidth();
         session_.tick();
@@ -203,6 +206,7 @@ public:
     }
 
     void press(const PointerEvent& event) {
+        ++counts_.presses;
         beginEvent(pointerName("press", event));
         std::optional<Element> receiver;
         if (event.button != MouseButton::other) {
@@ -256,6 +260,7 @@ public:
                                                  static_cast<std::uint8_t>(random_.draws[1].value),
                                                  static_cast<std::uint8_t>(random_.draws[0].value));
         }
+        ++counts_.hits;
         score_.hitcount = rules::wrappingAdd(score_.hitcount, 1);
         score_.targetcount = rules::wrappingAdd(score_.targetcount, -1);
         targets_.erase(hit);
@@ -263,6 +268,7 @@ public:
     }
 
     void release(const PointerEvent& event) {
+        ++counts_.releases;
         beginEvent(pointerName("release", event));
         const std::int32_t width = field().fieldWidth();
         const std::int32_t height = field().fieldHeight();
@@ -285,6 +291,7 @@ public:
                  (missExpected ? "one" : "none") + " was due");
         }
         if (missExpected) {
+            ++counts_.misses;
             score_.misscount = rules::wrappingAdd(score_.misscount, 1);
         }
         expectDraws({});
@@ -292,6 +299,7 @@ public:
     }
 
     void resize(std::int32_t width, std::int32_t height) {
+        ++counts_.resizes;
         beginEvent("resize to " + std::to_string(width) + " x " + std::to_string(height));
         session_.resize(width, height);
         outerWidth_ = std::max(width, 0);
@@ -300,6 +308,7 @@ public:
     }
 
     void scrollTo(ScrollAxis axis, std::int32_t position) {
+        ++counts_.scrolls;
         beginEvent(std::string(axis == ScrollAxis::horizontal ? "horizontal" : "vertical") +
                    " scroll to " + std::to_string(position));
         session_.scrollTo(axis, position);
@@ -317,6 +326,7 @@ public:
         return result;
     }
     [[nodiscard]] std::size_t violations() const { return violations_; }
+    [[nodiscard]] const EventCounts& counts() const { return counts_; }
 
 private:
     static std::string pointerName(const char* what, const PointerEvent& event) {
@@ -573,6 +583,7 @@ private:
 
     ViolationHandler onViolation_;
     std::size_t violations_ = 0;
+    EventCounts counts_;
     std::size_t eventNumber_ = 0;
     std::string eventName_;
 
@@ -634,6 +645,9 @@ std::vector<TTarget> CheckedSession::targetsInFlight() const {
 }
 std::size_t CheckedSession::violations() const {
     return state_->violations();
+}
+const CheckedSession::EventCounts& CheckedSession::counts() const {
+    return state_->counts();
 }
 
 } // namespace window::checked

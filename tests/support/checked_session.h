@@ -23,6 +23,23 @@ class CheckedSession {
 public:
     using ViolationHandler = std::function<void(const std::string&)>;
 
+    // The events checked so far, by kind, and the shots among them that scored.
+    struct EventCounts {
+        std::uint64_t pulls = 0;
+        std::uint64_t news = 0;
+        std::uint64_t ticks = 0;
+        std::uint64_t presses = 0;
+        std::uint64_t releases = 0;
+        std::uint64_t resizes = 0;
+        std::uint64_t scrolls = 0;
+        std::uint64_t hits = 0;
+        std::uint64_t misses = 0;
+
+        [[nodiscard]] std::uint64_t events() const {
+            return pulls + news + ticks + presses + releases + resizes + scrolls;
+        }
+    };
+
     // The draws come from `random`; the session never seeds it, so a run can be replayed.
     CheckedSession(rules::RandomSource& random, ViolationHandler onViolation,
                    std::int32_t scrollBarThickness = 16);
@@ -45,6 +62,7 @@ public:
     // The model's targets in launch order, for aiming presses at them.
     [[nodiscard]] std::vector<TTarget> targetsInFlight() const;
     [[nodiscard]] std::size_t violations() const;
+    [[nodiscard]] const EventCounts& counts() const;
 
 private:
     class State;
