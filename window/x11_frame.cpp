@@ -194,6 +194,13 @@ std::unique_ptr<X11FramedWindow> X11FramedWindow::open(QWidget& window, Listener
         std::make_unique<Connection>(window, x11->connection(), std::move(listener))));
 }
 
+// The property gives left, right, top, bottom; QMargins takes left, top, right, bottom.
+QMargins frameMarginsFromExtents(const std::array<std::uint32_t, 4>& extents) {
+    const auto& [left, right, top, bottom] = extents;
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+            static_cast<int>(bottom)};
+}
+
 X11FramedWindow::X11FramedWindow(std::unique_ptr<Connection> connection)
     : connection_(std::move(connection)) {}
 
@@ -203,12 +210,9 @@ std::optional<FrameReading> X11FramedWindow::reading() const {
     xcb_connection_t* connection = connection_->connection();
     const xcb_window_t id = connection_->id();
     FrameReading reading;
-    // The property gives left, right, top, bottom.
     if (const auto extents =
             propertyValues<4>(connection, id, connection_->atom(frameExtents), XCB_ATOM_CARDINAL)) {
-        const auto& [left, right, top, bottom] = *extents;
-        reading.frame = QMargins(static_cast<int>(left), static_cast<int>(top),
-                                 static_cast<int>(right), static_cast<int>(bottom));
+        reading.frame = frameMarginsFromExtents(*extents);
     } else if (answersRequests()) {
         return std::nullopt;
     }

@@ -2,12 +2,19 @@
 
 #include "window/frame_fit.h"
 
+#include <QMargins>
+
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 class QWidget;
 
 namespace window {
+
+// The frame's widths from the four values of a _NET_FRAME_EXTENTS reply.
+QMargins frameMarginsFromExtents(const std::array<std::uint32_t, 4>& extents);
 
 // A top-level window as the X server and its window manager see it. Qt's own account of the
 // frame can stay at "no frame" when the frame comes while Qt looks, so fitting trusts this

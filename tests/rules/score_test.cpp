@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -26,16 +28,33 @@ struct Sum {
     std::int32_t expected;
 };
 
+constexpr std::array<Sum, 7> sums{{
+    {int32Max, 1, int32Min},
+    {int32Min, -1, int32Max},
+    {int32Max - 2, 5, int32Min + 2},
+    {int32Min, int32Min, 0},
+    {int32Max, int32Max, -2},
+    {-3, 5, 2},
+    {0, -1, -1},
+}};
+
+constexpr bool allRowsHold() {
+    return std::all_of(sums.begin(), sums.end(), [](const Sum& row) {
+        return wrappingAdd(row.value, row.delta) == row.expected;
+    });
+}
+
+// Evaluated by the compiler too: signed overflow in a constant expression does not compile,
+// where at run time an optimiser may make plain signed addition look right.
+static_assert(allRowsHold());
+
 class WrappingAddTest : public ::testing::TestWithParam<Sum> {};
 
 TEST_P(WrappingAddTest, MatchesTwosComplement) {
     EXPECT_EQ(wrappingAdd(GetParam().value, GetParam().delta), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, WrappingAddTest,
-                         ::testing::Values(Sum{int32Max, 1, int32Min}, Sum{int32Min, -1, int32Max},
-                                           Sum{int32Max - 2, 5, int32Min + 2}, Sum{-3, 5, 2},
-                                           Sum{0, -1, -1}));
+INSTANTIATE_TEST_SUITE_P(Limits, WrappingAddTest, ::testing::ValuesIn(sums));
 
 } // namespace
 } // namespace rules

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -128,6 +130,71 @@ TEST_F(FieldPainterTest, EveryDeviceFormatGetsTheSameFrame) {
     field.layOutScrollBars();
     EXPECT_EQ(whole(QImage::Format_RGBX8888), whole(QImage::Format_RGB32));
     EXPECT_EQ(whole(QImage::Format_ARGB32_Premultiplied), whole(QImage::Format_RGB32));
+}
+
+// The canvas a field is painted on stands below the menu bar, so the painter reaches it
+// through an offset into the window's pixels; the frame must land there and nowhere else.
+class OffsetCanvas final : public QWidget {
+public:
+    OffsetCanvas(const Field& field, const QFont& font, QWidget* parent)
+        : QWidget(parent)
+        , field_(field)
+        , font_(font) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        paintField(painter, event->region(), field_, font_, QApplication::palette());
+    }
+
+private:
+    const Field& field_;
+    QFont font_;
+};
+
+TEST_F(FieldPainterTest, ACanvasBelowTheMenuBarGetsTheFrameAtItsOwnPlace) {
+    launch({{0, 1}, {200, 100}, {665, 104}, {400, 410}, {600, 200}});
+    field.layOutScrollBars();
+    const QImage reference = whole(QImage::Format_RGB32);
+    constexpr int menuBar = 23;
+    constexpr QRgb outside = 0xFFFF00FFU;
+
+    QWidget window;
+    window.resize(width + 7, height + menuBar + 5);
+    auto* canvas = new OffsetCanvas(field, font, &window);
+    canvas->setGeometry(0, menuBar, width, height);
+    QImage windowPixels(window.size(), QImage::Format_RGB32);
+    windowPixels.fill(outside);
+    // Only the canvas paints: the window's own background would hide what spills over.
+    window.setAttribute(Qt::WA_NoSystemBackground);
+    canvas->render(&windowPixels, QPoint(0, menuBar));
+    EXPECT_EQ(windowPixels.copy(0, menuBar, width, height), reference);
+    for (int y = 0; y < windowPixels.height(); ++y) {
+        for (int x = 0; x < windowPixels.width(); ++x) {
+            if (!QRect(0, menuBar, width, height).contains(x, y)) {
+                ASSERT_EQ(windowPixels.pixel(x, y), outside) << "at " << x << ", " << y;
+            }
+        }
+    }
+
+    // A translated painter, as a backing store's is, with a region that cuts targets.
+    QImage shifted(width + 3, height + menuBar, QImage::Format_RGB32);
+    shifted.fill(outside);
+    const QRegion region =
+        QRegion(190, 95, 40, 12) + QRegion(0, 0, 30, 30) + QRegion(660, 100, 20, 8);
+    {
+        QPainter painter(&shifted);
+        painter.translate(3, menuBar);
+        paintField(painter, region, field, font, QApplication::palette());
+    }
+    for (int y = 0; y < shifted.height(); ++y) {
+        for (int x = 0; x < shifted.width(); ++x) {
+            const QPoint inField(x - 3, y - menuBar);
+            const QRgb expected =
+                region.contains(inField) ? reference.pixelColor(inField).rgb() : outside;
+            ASSERT_EQ(shifted.pixel(x, y), expected) << "at " << x << ", " << y;
+        }
+    }
 }
 
 } // namespace

@@ -99,5 +99,35 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCoordinateCase{"40 at 192 dpi, text 25 high", 40, 192, 25, 77},
                       LabelCoordinateCase{"a smaller text moves labels up", 40, 72, 10, 31}));
 
+struct TitleCase {
+    const char* path;
+    const char* expected;
+};
+
+void PrintTo(const TitleCase& titleCase, std::ostream* out) {
+    *out << '"' << titleCase.path << '"';
+}
+
+class ApplicationTitleTest : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(ApplicationTitleTest, IsTheFileNameToItsFirstDotWithTheRestLowered) {
+    EXPECT_EQ(applicationTitle(GetParam().path), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ApplicationTitleTest,
+                         ::testing::Values(TitleCase{"Project1", "Project1"},
+                                           TitleCase{"/usr/games/Project1", "Project1"},
+                                           TitleCase{"./build/release/window/Project1", "Project1"},
+                                           TitleCase{"PROJECT1", "Project1"},
+                                           TitleCase{"project1", "project1"},
+                                           TitleCase{"/opt/MY.GAME.EXE", "My"},
+                                           TitleCase{"/opt/games.d/Vellisk", "Vellisk"},
+                                           TitleCase{"/home/a/.Hidden", ""},
+                                           TitleCase{"/usr/bin/", ""}, TitleCase{"", ""},
+                                           TitleCase{"\xc3\x89"
+                                                     "CRAN",
+                                                     "\xc3\x89"
+                                                     "cran"}));
+
 } // namespace
 } // namespace window
