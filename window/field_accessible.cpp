@@ -9,14 +9,29 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace window {
 
 namespace {
 
 constexpr auto labelCount = static_cast<int>(StackingList::labelCount);
+// After the labels: where the changes of the score are announced.
+constexpr int announcementIndex = labelCount;
+
+// The labels as a screen shows them, top to bottom, which is the order a reader takes.
+constexpr std::array<ScoreLabel, StackingList::labelCount> screenOrder{
+    ScoreLabel::targets, ScoreLabel::hits, ScoreLabel::misses};
 
 ScoreLabel labelAt(int index) {
-    return static_cast<ScoreLabel>(index);
+    return screenOrder.at(static_cast<std::size_t>(index));
+}
+
+int screenIndexOf(ScoreLabel label) {
+    return static_cast<int>(std::find(screenOrder.begin(), screenOrder.end(), label) -
+                            screenOrder.begin());
 }
 
 // A label's rectangle in screen coordinates, as assistive technology wants it.
@@ -30,6 +45,28 @@ QString inFlightDescription(std::size_t count) {
                ? QCoreApplication::translate("window::FieldAccessibility", "1 target in flight")
                : QCoreApplication::translate("window::FieldAccessibility", "%1 targets in flight")
                      .arg(count);
+}
+
+// Texts read out together, in screen order.
+QString joined(const std::vector<std::string>& texts) {
+    QString all;
+    for (const std::string& text : texts) {
+        if (!all.isEmpty()) {
+            all += QStringLiteral(", ");
+        }
+        all += QString::fromStdString(text);
+    }
+    return all;
+}
+
+// The whole score, which names the field: what a reader says when focus lands there.
+QString scoreOf(const StackingList& elements) {
+    std::vector<std::string> texts;
+    texts.reserve(screenOrder.size());
+    for (const ScoreLabel label : screenOrder) {
+        texts.push_back(elements.label(label).text);
+    }
+    return joined(texts);
 }
 
 // One label: a static text without a widget behind it, named by its current text.
@@ -83,6 +120,52 @@ private:
     ScoreLabel label_;
 };
 
+// Where the latest change of the score is told: screen readers speak a notification as it
+// shows, wherever focus is, while they ignore the name changes of texts.
+class AnnouncementAccessible final : public QAccessibleInterface {
+public:
+    explicit AnnouncementAccessible(FieldCanvas& canvas)
+        : canvas_(&canvas) {}
+
+    [[nodiscard]] bool isValid() const override { return !canvas_.isNull(); }
+    [[nodiscard]] QObject* object() const override { return nullptr; }
+    [[nodiscard]] QWindow* window() const override {
+        return isValid() ? canvas_->window()->windowHandle() : nullptr;
+    }
+    [[nodiscard]] QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override {
+        return nullptr;
+    }
+    [[nodiscard]] QAccessibleInterface* parent() const override {
+        return isValid() ? QAccessible::queryAccessibleInterface(canvas_.data()) : nullptr;
+    }
+    [[nodiscard]] QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
+    [[nodiscard]] int childCount() const override { return 0; }
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface* /*child*/) const override {
+        return -1;
+    }
+    [[nodiscard]] QString text(QAccessible::Text which) const override {
+        return which == QAccessible::Name ? told_ : QString();
+    }
+    void setText(QAccessible::Text which, const QString& text) override {
+        if (which == QAccessible::Name) {
+            told_ = text;
+        }
+    }
+    [[nodiscard]] QRect rect() const override { return {}; }
+    [[nodiscard]] QAccessible::Role role() const override { return QAccessible::Notification; }
+    // Nothing to see: it is heard, and a review of the screen passes it by.
+    [[nodiscard]] QAccessible::State state() const override {
+        QAccessible::State state;
+        state.readOnly = true;
+        state.invisible = true;
+        return state;
+    }
+
+private:
+    QPointer<FieldCanvas> canvas_;
+    QString told_;
+};
+
 // The field: its labels as children, and how many targets fly as its description.
 class FieldAccessible final : public QAccessibleWidget {
 public:
@@ -90,57 +173,56 @@ public:
         : QAccessibleWidget(canvas, QAccessible::Canvas)
         , canvas_(*canvas) {
         // The cache owns the labels' interfaces; they go with this one.
-        int index = 0;
-        for (QAccessible::Id& label : labels_) {
-            // Qt takes the interface here, which the analyzer cannot see.
-            // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
-            label = QAccessible::registerAccessibleInterface(
-                new LabelAccessible(canvas_, labelAt(index++)));
-            // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
+        // Qt takes the interfaces here, which the analyzer cannot see.
+        // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
+        for (int index = 0; index < labelCount; ++index) {
+            children_.at(static_cast<std::size_t>(index)) =
+                QAccessible::registerAccessibleInterface(
+                    new LabelAccessible(canvas_, labelAt(index)));
         }
+        children_.at(announcementIndex) =
+            QAccessible::registerAccessibleInterface(new AnnouncementAccessible(canvas_));
+        // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
     }
     FieldAccessible(const FieldAccessible&) = delete;
     FieldAccessible& operator=(const FieldAccessible&) = delete;
     FieldAccessible(FieldAccessible&&) = delete;
     FieldAccessible& operator=(FieldAccessible&&) = delete;
     ~FieldAccessible() override {
-        for (const QAccessible::Id id : labels_) {
+        for (const QAccessible::Id id : children_) {
             if (QAccessible::accessibleInterface(id) != nullptr) {
                 QAccessible::deleteAccessibleInterface(id);
             }
         }
     }
 
-    [[nodiscard]] int childCount() const override { return labelCount; }
+    [[nodiscard]] int childCount() const override { return childCount_; }
     [[nodiscard]] QAccessibleInterface* child(int index) const override {
-        if (index < 0 || index >= labelCount) {
+        if (index < 0 || index >= childCount_) {
             return nullptr;
         }
-        return QAccessible::accessibleInterface(labels_.at(static_cast<std::size_t>(index)));
+        return QAccessible::accessibleInterface(children_.at(static_cast<std::size_t>(index)));
     }
     [[nodiscard]] int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < labelCount; ++i) {
+        for (int i = 0; i < childCount_; ++i) {
             if (this->child(i) == child) {
                 return i;
             }
         }
         return -1;
     }
-    // The topmost label at a screen point; later labels are drawn over earlier ones.
+    // The topmost label at a screen point: labels made later are drawn over earlier ones.
     [[nodiscard]] QAccessibleInterface* childAt(int x, int y) const override {
-        for (int i = labelCount - 1; i >= 0; --i) {
-            if (screenRect(canvas_, labelAt(i)).contains(x, y)) {
-                return child(i);
+        for (auto made = rules::scoreLabels.rbegin(); made != rules::scoreLabels.rend(); ++made) {
+            if (screenRect(canvas_, *made).contains(x, y)) {
+                return child(screenIndexOf(*made));
             }
         }
         return nullptr;
     }
     [[nodiscard]] QString text(QAccessible::Text which) const override {
         if (which == QAccessible::Name) {
-            const QString name = QAccessibleWidget::text(which);
-            return name.isEmpty()
-                       ? QCoreApplication::translate("window::FieldAccessibility", "field")
-                       : name;
+            return scoreOf(canvas_.field().elements());
         }
         if (which == QAccessible::Description) {
             return inFlightDescription(canvas_.field().elements().targetCount());
@@ -149,8 +231,10 @@ public:
     }
 
 private:
+    static constexpr int childCount_ = labelCount + 1;
+
     FieldCanvas& canvas_;
-    std::array<QAccessible::Id, StackingList::labelCount> labels_{};
+    std::array<QAccessible::Id, childCount_> children_{};
 };
 
 // Qt asks once for each class from the object's own up to QObject; the first is ours.
@@ -191,12 +275,14 @@ void FieldAccessibility::announceChanges() {
         }
         return field;
     };
+    std::vector<std::string> changed;
     for (int i = 0; i < labelCount; ++i) {
         const LabelElement& label = elements.label(labelAt(i));
         const QRect place(label.left, label.top, label.width, label.height);
         Told& told = told_.at(static_cast<std::size_t>(i));
         if (toldOnce_ && label.text != told.text) {
             raise(fieldInterface()->child(i), QAccessible::NameChanged);
+            changed.push_back(label.text);
         }
         if (toldOnce_ && place != told.place) {
             raise(fieldInterface()->child(i), QAccessible::LocationChanged);
@@ -205,6 +291,13 @@ void FieldAccessibility::announceChanges() {
             told.text = label.text;
         }
         told.place = place;
+    }
+    if (!changed.empty()) {
+        // The field is named by the score; what changed of it is said once, in one sentence.
+        raise(fieldInterface(), QAccessible::NameChanged);
+        QAccessibleInterface* announcement = fieldInterface()->child(announcementIndex);
+        announcement->setText(QAccessible::Name, joined(changed));
+        raise(announcement, QAccessible::ObjectShow);
     }
     const std::size_t inFlight = elements.targetCount();
     if (toldOnce_ && inFlight != toldInFlight_) {

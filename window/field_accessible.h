@@ -15,9 +15,10 @@ namespace window {
 class FieldCanvas;
 
 // What assistive technology reads of the field: the three labels as static texts named by
-// their current text, in stacking order, and the number of targets in flight as the
-// field's description. Targets are not exposed one by one, and nothing offers an action:
-// play stays with the mouse.
+// their current text, in the screen's order, the whole score as the field's name, the
+// number of targets in flight as its description, and each change of the score as a
+// notification, which screen readers speak wherever focus is. Targets are not exposed one
+// by one, and nothing offers an action: play stays with the mouse.
 class FieldAccessibility {
 public:
     using Listener = std::function<void(QAccessibleEvent& event)>;

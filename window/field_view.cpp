@@ -59,6 +59,8 @@ FieldCanvas::FieldCanvas(const Field& field, FieldViewListener& listener, QWidge
     , listener_(listener) {
     // Every pixel of the region asked for is painted, so Qt need not clear anything first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Focus rests on the field, where a screen reader reads the score out; no key plays.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void FieldCanvas::paintEvent(QPaintEvent* event) {

@@ -68,6 +68,7 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     , new1(MainMenu1->addAction(qs(form::newCaption)))
     , pull1(MainMenu1->addAction(qs(form::pullCaption)))
     , view_(new FieldView(session_.field(), *this, this))
+    , ticks_(*movetimer, form::tickInterval)
     , pacer_(*view_->canvas())
     , accessibility_(*view_->canvas()) {
     air = this;
@@ -81,10 +82,9 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     session_.setScrollBarThickness(view_->styleScrollBarThickness());
     session_.placeLabels(dotsPerInch_, QFontMetrics(labelFont_).height());
 
-    movetimer->setTimerType(Qt::PreciseTimer);
-    movetimer->setInterval(form::tickInterval);
+    // The grid of ticks starts with the window; the timer wakes the process only while
+    // targets fly.
     connect(movetimer, &QTimer::timeout, this, &Tair::movetimerTimer);
-    movetimer->start();
 
     connect(new1, &QAction::triggered, this, &Tair::newClick);
     connect(pull1, &QAction::triggered, this, &Tair::pullClick);
@@ -92,6 +92,7 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     // A failure here ends the program, so it runs unguarded.
     FormCreate();
     showResult();
+    wakeForTicksWhileTargetsFly();
 }
 
 Tair::~Tair() {
@@ -160,6 +161,8 @@ void Tair::handle(Event&& event) noexcept {
     } catch (...) {
         report(QStringLiteral("An unknown error occurred."));
     }
+    // Also after a failure: the timer, once needed, stays running.
+    wakeForTicksWhileTargetsFly();
 }
 
 void Tair::report(const QString& message) noexcept {
@@ -181,6 +184,10 @@ void Tair::report(const QString& message) noexcept {
     } catch (...) { // NOLINT(bugprone-empty-catch): nothing is left to report a failure with
     }
     reporting_ = false;
+}
+
+void Tair::wakeForTicksWhileTargetsFly() noexcept {
+    ticks_.setWanted(session_.field().elements().targetCount() > 0);
 }
 
 void Tair::showResult() {

@@ -4,6 +4,7 @@
 #include "window/field_accessible.h"
 #include "window/field_view.h"
 #include "window/frame_pacer.h"
+#include "window/tick_timer.h"
 #include "window_core/session.h"
 
 #include <QFont>
@@ -47,6 +48,9 @@ public:
     [[nodiscard]] QAction* newAction() const { return new1; }
     [[nodiscard]] QAction* pullAction() const { return pull1; }
     [[nodiscard]] QTimer* timer() const { return movetimer; }
+    [[nodiscard]] const TickTimer& ticks() const { return ticks_; }
+    // While held the timer does not tick: the test fires each tick through movetimerTimer().
+    void holdTicks(bool held = true) { ticks_.hold(held); }
     [[nodiscard]] FieldAccessibility& accessibility() { return accessibility_; }
 
 private:
@@ -66,6 +70,7 @@ private:
     void handle(Event&& event) noexcept;
     void report(const QString& message) noexcept;
     void showResult();
+    void wakeForTicksWhileTargetsFly() noexcept;
 
     std::unique_ptr<rules::RandomSource> random_;
     int dotsPerInch_;
@@ -80,6 +85,7 @@ private:
     QAction* new1;
     QAction* pull1;
     FieldView* view_;
+    TickTimer ticks_;
     FramePacer pacer_;
     FieldAccessibility accessibility_;
 };

@@ -2,7 +2,8 @@
 """Reads and drives the game through the accessibility bus, as a screen reader does.
 
   wait-app SECONDS              waits until the game is on the bus
-  texts                         the field's static texts: "name<TAB>x y width height" each
+  texts                         the field's static texts: "role<TAB>name<TAB>x y width height"
+                                each, then "field<TAB>description<TAB>name"
   geometry                      "frame width height" and "field x y width height"
   press ITEM                    the menu item's press action
   await-name NAME SECONDS CMD   runs CMD (press ITEM, or a program), then waits for an
@@ -44,10 +45,13 @@ def texts():
     if field is None:
         sys.exit("no field on the accessibility bus")
     for child in field:
+        # The score's announcements are heard, not shown.
+        if child.getRoleName() == "notification":
+            continue
         extents = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         print(f"{child.getRoleName()}\t{child.name}\t"
               f"{extents.x} {extents.y} {extents.width} {extents.height}")
-    print(f"field\t{field.description}")
+    print(f"field\t{field.description}\t{field.name}")
 
 
 def geometry():

@@ -326,15 +326,17 @@ wait_game_exit() {
 }
 
 # Requests the game writes to its X connection over $1 seconds, "requests wake-ups": the
-# wake-ups (waits of its event loop, which its 50 ms timer keeps going) show that the
-# trace saw the game at all.
+# wake-ups are the waits of its event loop that came to an end, which nothing should end
+# while the game idles.
 X_TRAFFIC=''
 x_traffic_while_idle() {
     local seconds=$1 trace="$WORK/idle.trace"
     rm -f "$trace"
-    timeout -s INT "$seconds" strace -f -qq -yy -e trace=write,writev,sendmsg,sendto,poll,ppoll \
-        -p "$GAME_PID" -o "$trace" 2>/dev/null || true
-    [[ -s $trace ]] || fail "strace could not watch the game"
+    timeout -s INT "$seconds" strace -f -yy -e trace=write,writev,sendmsg,sendto,poll,ppoll \
+        -p "$GAME_PID" -o "$trace" 2>"$WORK/strace.log" || true
+    # An idle game leaves the trace empty, so strace's own word tells that it watched.
+    grep -q "Process $GAME_PID attached" "$WORK/strace.log" ||
+        fail "strace could not watch the game: $(cat "$WORK/strace.log")"
     # The X server's ends of its connections, by socket inode.
     local -A server_end=()
     local inode
@@ -343,7 +345,7 @@ x_traffic_while_idle() {
     done
     local requests=0 wakeups=0 line peer
     while read -r line; do
-        if [[ $line =~ ^[0-9]+\ +p?poll ]]; then
+        if [[ $line =~ ^[0-9]+\ +(\<\.\.\.\ )?p?poll.*\)\ +=\ +[0-9]+ ]]; then
             wakeups=$((wakeups + 1))
         elif [[ $line =~ ^[0-9]+\ +[a-z]+\([0-9]+\<UNIX-STREAM:\[[0-9]+-\>([0-9]+) ]]; then
             peer=${BASH_REMATCH[1]}
@@ -353,15 +355,15 @@ x_traffic_while_idle() {
     X_TRAFFIC="$requests $wakeups"
 }
 
-# The game, idling for 3 s, wakes for its timer and sends the X server nothing; $1 names
-# the moment in the note.
+# The game, idling for 3 s with no target in flight, neither wakes nor sends the X server
+# anything; $1 names the moment in the note.
 check_quiet() {
     local requests wakeups
     x_traffic_while_idle 3
     read -r requests wakeups <<<"$X_TRAFFIC"
-    ((wakeups > 0)) || fail "the trace saw no wake-up of the game"
     ((requests == 0)) || fail "${1:-idle}: $requests writes to the X server in 3 s of idling ($wakeups wake-ups)"
-    note "${1:-idle}: idle for 3 s, $wakeups wake-ups, no X traffic"
+    ((wakeups == 0)) || fail "${1:-idle}: woke $wakeups times in 3 s of idling"
+    note "${1:-idle}: idle for 3 s, no wake-up, no X traffic"
 }
 
 # Takes a screenshot into $SHOT and notes in $SHOT_MS when it was taken.

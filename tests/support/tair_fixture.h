@@ -19,7 +19,7 @@ struct Failure {
 };
 
 // The real window off screen, with scripted draws, its failures collected instead of shown,
-// and its timer stopped so that the test decides when a tick comes.
+// and its timer held so that the test decides when a tick comes.
 class TairFixture : public ::testing::Test {
 protected:
     explicit TairFixture(int dotsPerInch = form::designDotsPerInch) {
@@ -31,7 +31,7 @@ protected:
         });
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->timer()->stop();
+        window->holdTicks();
     }
 
     rules::testing::ScriptedRandom* random = nullptr;

@@ -128,7 +128,7 @@ TEST_F(FailureTest, AMenuCommandWhoseDrawsFailLandsNothing) {
 }
 
 TEST_F(FailureTest, AHitWhoseRecolourFailsStillScoresAndTheGameGoesOn) {
-    window->timer()->start();
+    window->holdTicks(false);
     window->pullClick();
     random->throwWhenEmpty = true;
     QWidget* canvas = window->view()->canvas();
@@ -140,7 +140,7 @@ TEST_F(FailureTest, AHitWhoseRecolourFailsStillScoresAndTheGameGoesOn) {
     EXPECT_EQ(window->field().background(), rules::clBtnFace);
     expectCountsMatchTheField();
     // The timer keeps ticking through the failure.
-    EXPECT_TRUE(window->timer()->isActive());
+    EXPECT_TRUE(window->ticks().waking());
     QTest::qWait(3 * form::tickInterval.count());
     window->field().elements().forEachTargetOldestFirst(
         [](const TTarget& target) { EXPECT_GT(target.left, 0); });

@@ -42,7 +42,7 @@ protected:
     }
     [[nodiscard]] std::vector<std::string> names() const {
         std::vector<std::string> all;
-        all.reserve(3);
+        all.reserve(4);
         for (int i = 0; i < field()->childCount(); ++i) {
             all.push_back(field()->child(i)->text(QAccessible::Name).toStdString());
         }
@@ -87,15 +87,16 @@ private:
     std::vector<Told> told_;
 };
 
-TEST_F(FieldAccessibleTest, TheFieldHoldsTheThreeTextsInStackingOrderWhereTheyAreDrawn) {
+TEST_F(FieldAccessibleTest, TheFieldHoldsTheThreeTextsTopToBottomWhereTheyAreDrawn) {
     QAccessibleInterface* ours = field();
     ASSERT_NE(ours, nullptr);
     EXPECT_EQ(ours->role(), QAccessible::Canvas);
+    EXPECT_EQ(ours->text(QAccessible::Name), QStringLiteral("targets = 0, hits = 0, misses = 0"));
     EXPECT_EQ(ours->text(QAccessible::Description), QStringLiteral("0 targets in flight"));
-    ASSERT_EQ(ours->childCount(), 3);
-    EXPECT_THAT(names(), ElementsAre("hits = 0", "targets = 0", "misses = 0"));
+    ASSERT_EQ(ours->childCount(), 4);
+    EXPECT_THAT(names(), ElementsAre("targets = 0", "hits = 0", "misses = 0", ""));
     int i = 0;
-    for (const ScoreLabel label : {ScoreLabel::hits, ScoreLabel::targets, ScoreLabel::misses}) {
+    for (const ScoreLabel label : {ScoreLabel::targets, ScoreLabel::hits, ScoreLabel::misses}) {
         QAccessibleInterface* text = ours->child(i);
         EXPECT_EQ(text->role(), QAccessible::StaticText);
         EXPECT_EQ(text->parent(), ours);
@@ -108,7 +109,12 @@ TEST_F(FieldAccessibleTest, TheFieldHoldsTheThreeTextsInStackingOrderWhereTheyAr
         EXPECT_FALSE(text->state().offscreen);
         ++i;
     }
-    EXPECT_EQ(ours->child(3), nullptr);
+    // The score's announcements: heard, never seen.
+    QAccessibleInterface* announcement = ours->child(3);
+    EXPECT_EQ(announcement->role(), QAccessible::Notification);
+    EXPECT_EQ(announcement->parent(), ours);
+    EXPECT_TRUE(announcement->state().invisible);
+    EXPECT_EQ(ours->child(4), nullptr);
     // Reachable from the window, as a screen reader walks down to it.
     QAccessibleInterface* up = ours;
     while (up != nullptr && up->object() != window.get()) {
@@ -117,10 +123,13 @@ TEST_F(FieldAccessibleTest, TheFieldHoldsTheThreeTextsInStackingOrderWhereTheyAr
     EXPECT_NE(up, nullptr);
 }
 
-TEST_F(FieldAccessibleTest, NothingOnTheFieldOffersAnAction) {
+// Focus may rest on the field, where the score is read; nothing there plays.
+TEST_F(FieldAccessibleTest, TheFieldOffersFocusAndNoOtherAction) {
     QAccessibleActionInterface* actions = field()->actionInterface();
-    EXPECT_TRUE(actions == nullptr || actions->actionNames().isEmpty());
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames(),
+              QStringList{QAccessibleActionInterface::setFocusAction()});
+    for (int i = 0; i < field()->childCount(); ++i) {
         EXPECT_EQ(field()->child(i)->actionInterface(), nullptr);
     }
 }
@@ -144,38 +153,52 @@ TEST_F(FieldAccessibleTest, EveryChangeOfTextIsAnnouncedAndNoOther) {
         ASSERT_FALSE(flying.empty());
         clickOnField(QPoint(flying.front().left + 10, flying.front().top + 5));
     };
-    const Told inFlightChanged{QAccessible::DescriptionChanged, -1, "field"};
+    // The field is named by the whole score; what changed of it is announced in one go.
+    const auto scoreChanged = [](const char* score, const char* changed) {
+        return std::vector<Told>{{QAccessible::NameChanged, -1, score},
+                                 {QAccessible::ObjectShow, 3, changed}};
+    };
+    const auto then = [](std::vector<Told> first, const std::vector<Told>& second) {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    };
     const std::vector<Step> steps = {
         // "pull" writes the hits text again, unchanged: nothing to announce there.
         {"pull",
          [this] { window->pullAction()->trigger(); },
-         {"hits = 0", "targets = 5", "misses = 0"},
+         {"targets = 5", "hits = 0", "misses = 0", "targets = 5"},
          "5 targets in flight",
-         {{QAccessible::NameChanged, 1, "targets = 5"}, inFlightChanged}},
+         then({{QAccessible::NameChanged, 0, "targets = 5"}},
+              then(scoreChanged("targets = 5, hits = 0, misses = 0", "targets = 5"),
+                   {{QAccessible::DescriptionChanged, -1, "targets = 5, hits = 0, misses = 0"}}))},
         {"tick",
          [this] { window->movetimerTimer(); },
-         {"hits = 0", "targets = 5", "misses = 0"},
+         {"targets = 5", "hits = 0", "misses = 0", "targets = 5"},
          "5 targets in flight",
          {}},
         {"hit",
          hitTheOldest,
-         {"hits = 1", "targets = 4", "misses = 0"},
+         {"targets = 4", "hits = 1", "misses = 0", "targets = 4, hits = 1"},
          "4 targets in flight",
-         {{QAccessible::NameChanged, 0, "hits = 1"},
-          {QAccessible::NameChanged, 1, "targets = 4"},
-          inFlightChanged}},
+         then({{QAccessible::NameChanged, 0, "targets = 4"},
+               {QAccessible::NameChanged, 1, "hits = 1"}},
+              then(scoreChanged("targets = 4, hits = 1, misses = 0", "targets = 4, hits = 1"),
+                   {{QAccessible::DescriptionChanged, -1, "targets = 4, hits = 1, misses = 0"}}))},
         {"miss",
          [this] { clickOnField(QPoint(600, 400)); },
-         {"hits = 1", "targets = 4", "misses = 1"},
+         {"targets = 4", "hits = 1", "misses = 1", "misses = 1"},
          "4 targets in flight",
-         {{QAccessible::NameChanged, 2, "misses = 1"}}},
+         then({{QAccessible::NameChanged, 2, "misses = 1"}},
+              scoreChanged("targets = 4, hits = 1, misses = 1", "misses = 1"))},
         {"new",
          [this] { window->newAction()->trigger(); },
-         {"hits = 0", "targets = 0", "misses = 0"},
+         {"targets = 0", "hits = 0", "misses = 0", "targets = 0, hits = 0, misses = 0"},
          "4 targets in flight",
-         {{QAccessible::NameChanged, 0, "hits = 0"},
-          {QAccessible::NameChanged, 1, "targets = 0"},
-          {QAccessible::NameChanged, 2, "misses = 0"}}},
+         then({{QAccessible::NameChanged, 0, "targets = 0"},
+               {QAccessible::NameChanged, 1, "hits = 0"},
+               {QAccessible::NameChanged, 2, "misses = 0"}},
+              scoreChanged("targets = 0, hits = 0, misses = 0",
+                           "targets = 0, hits = 0, misses = 0"))},
     };
     ASSERT_THAT(takeTold(), IsEmpty());
     for (const Step& step : steps) {
@@ -196,12 +219,12 @@ TEST_F(FieldAccessibleTest, ScrollingMovesTheTextsAndSaysSo) {
     takeTold(true);
     QScrollBar* bar = window->view()->horizontalBar();
     ASSERT_NE(bar, nullptr);
-    const QRect before = field()->child(1)->rect();
+    const QRect before = field()->child(0)->rect();
     bar->setValue(4);
-    EXPECT_EQ(field()->child(1)->rect(), before.translated(-4, 0));
-    EXPECT_EQ(field()->child(1)->rect(), drawnOnScreen(ScoreLabel::targets));
-    EXPECT_THAT(takeTold(true), ElementsAre(Told{QAccessible::LocationChanged, 0, "hits = 0"},
-                                            Told{QAccessible::LocationChanged, 1, "targets = 5"},
+    EXPECT_EQ(field()->child(0)->rect(), before.translated(-4, 0));
+    EXPECT_EQ(field()->child(0)->rect(), drawnOnScreen(ScoreLabel::targets));
+    EXPECT_THAT(takeTold(true), ElementsAre(Told{QAccessible::LocationChanged, 0, "targets = 5"},
+                                            Told{QAccessible::LocationChanged, 1, "hits = 0"},
                                             Told{QAccessible::LocationChanged, 2, "misses = 0"}));
 }
 

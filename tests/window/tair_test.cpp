@@ -98,7 +98,7 @@ TEST_F(TairTest, StartsWithTitleZeroTextsAndTheButtonFace) {
     EXPECT_EQ(window->frameGeometry().size(), QSize(form::outerWidth, form::outerHeight));
     EXPECT_EQ(window->newAction()->text(), QStringLiteral("&new"));
     EXPECT_EQ(window->pullAction()->text(), QStringLiteral("&pull"));
-    EXPECT_EQ(window->timer()->interval(), 50);
+    EXPECT_EQ(window->ticks().interval(), std::chrono::milliseconds(50));
     EXPECT_EQ(window->timer()->timerType(), Qt::PreciseTimer);
 
     const QImage image = frame();
@@ -196,6 +196,25 @@ public:
 };
 
 // The client area that the rules read shrinks by the thickness of the bar as drawn.
+// While nothing flies a tick changes nothing, so the timer does not wake the process for it.
+TEST_F(TairTest, TheTimerWakesOnlyWhileTargetsFly) {
+    window->holdTicks(false);
+    EXPECT_FALSE(window->ticks().waking()) << "at the start";
+    scriptVolley(100, 100);
+    window->pullAction()->trigger();
+    EXPECT_TRUE(window->ticks().waking()) << "with a volley in flight";
+    window->newAction()->trigger();
+    EXPECT_TRUE(window->ticks().waking()) << "after new, with the volley still in flight";
+    for (int tick = 0; tick < 200 && window->field().elements().targetCount() > 0; ++tick) {
+        window->movetimerTimer();
+    }
+    ASSERT_EQ(window->field().elements().targetCount(), 0U);
+    EXPECT_FALSE(window->ticks().waking()) << "once the last target has left";
+    scriptVolley(100, 100);
+    window->pullAction()->trigger();
+    EXPECT_TRUE(window->ticks().waking()) << "with the next volley";
+}
+
 TEST_F(TairTest, AStyleChangeKeepsTheFieldAndTheDrawnBarsInStep) {
     const ThickBarStyle style;
     window->view()->setStyle(
