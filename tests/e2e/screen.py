@@ -85,32 +85,43 @@ def black_pixels(region):
 
 
 def find_targets(region):
-    """Outlined 20x10 rectangles, as (left, top).
+    """Outlined 20x10 rectangles, as (left, top, fill).
 
     A rectangle counts when any one of its corners shows both of its black edges whole:
-    a newer target can hide parts of an older one's outline, but never parts of all four
-    of its edges unless it lies exactly on top of it.
+    a newer target can hide parts of an older one's outline, but one newer target alone
+    cannot hide parts of all four of its edges unless it lies exactly on top of it.
+
+    The fill is read just inside that corner. Targets may overlap, and a newer one can
+    cover an older one's centre; it cannot cover the pixel inside a whole corner without
+    its own outline crossing one of the corner's edges or that very pixel.
     """
     w, h = TARGET_WIDTH - 1, TARGET_HEIGHT - 1
     # Each corner: its offset from the top-left, and the directions its two edges run in.
     corners = ((0, 0, 1, 1), (w, 0, -1, 1), (0, h, 1, -1), (w, h, -1, -1))
-    found = set()
+    found = {}
     for x, y in black_pixels(region):
         for ox, oy, dx, dy in corners:
             left, top = x - ox, y - oy
             if (left, top) in found:
                 continue
-            if (black_run(region, x, y, dx, 0, TARGET_WIDTH)
-                    and black_run(region, x, y, 0, dy, TARGET_HEIGHT)
-                    and region.inside(left + 1, top + 1)
-                    and region.pixel(left + 1, top + 1) != BLACK):
-                found.add((left, top))
-    return sorted(found)
+            if not (black_run(region, x, y, dx, 0, TARGET_WIDTH)
+                    and black_run(region, x, y, 0, dy, TARGET_HEIGHT)):
+                continue
+            fill = region.pixel(x + dx, y + dy)
+            if fill != BLACK and closed(region, left, top, fill):
+                found[(left, top)] = fill
+    return sorted((left, top, fill) for (left, top), fill in found.items())
 
 
-def fill_colour(region, left, top):
-    """The fill at a target's centre, which is its own unless a newer target covers it."""
-    return region.pixel(left + TARGET_WIDTH // 2, top + TARGET_HEIGHT // 2)
+def closed(region, left, top, fill):
+    """Whether the fill stops at all four edges: a real target's edges are black, or hidden
+    by a newer target in colours of its own, while an L that the edges of two targets (or a
+    target and a text) make where they touch holds whatever is around it, which runs out
+    through the sides that are not there."""
+    w, h = TARGET_WIDTH - 1, TARGET_HEIGHT - 1
+    edges = [(left + x, top) for x in range(1, w)] + [(left + x, top + h) for x in range(1, w)]
+    edges += [(left, top + y) for y in range(1, h)] + [(left + w, top + y) for y in range(1, h)]
+    return all(not region.inside(x, y) or region.pixel(x, y) != fill for x, y in edges)
 
 
 def ink_map(region, scale):
@@ -192,8 +203,8 @@ def main(argv):
     region = Region(Image(path), *map(int, argv[3:7]))
     if command == "targets":
         # One line per target: left top fill.
-        for left, top in find_targets(region):
-            print(left, top, colour_word(fill_colour(region, left, top)))
+        for left, top, fill in find_targets(region):
+            print(left, top, colour_word(fill))
     elif command == "survey":
         # The field with whatever bar it shows: first "bar 0|1", then its targets.
         background = region.background()
@@ -201,8 +212,8 @@ def main(argv):
         unlike = sum(1 for x in range(region.width) if region.pixel(x, bottom) != background)
         # A bar spans the whole width; a target on the bottom row covers 20 pixels of it.
         print("bar", int(unlike > region.width // 2))
-        for left, top in find_targets(region):
-            print(left, top, colour_word(fill_colour(region, left, top)))
+        for left, top, fill in find_targets(region):
+            print(left, top, colour_word(fill))
     elif command == "words":
         # Runs of inked columns split by gaps of 5 blank columns or more: "first last" each.
         _, columns = ink_rows(region)
