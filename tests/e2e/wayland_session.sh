@@ -31,7 +31,9 @@ atspi() {
 }
 
 # Weston on no hardware, with --debug for its screenshooter, on a black desktop without a
-# panel, so that the one window on it is all that is not black.
+# panel, so that the one window on it is all that is not black. Its animations are off: the
+# desktop's fade-in at start darkens every colour by a step or two for as long as a busy
+# machine takes to end it, and no target would have its own fill in a shot taken meanwhile.
 wayland_session_start() {
     WORK=$(mktemp -d)
     trap wayland_session_end EXIT
@@ -43,6 +45,10 @@ idle-time=0
 [shell]
 background-color=0xff000000
 panel-position=none
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
 INI
     weston --backend=headless-backend.so --use-pixman --socket="$SOCKET" \
         --width="$SCREEN_WIDTH" --height="$SCREEN_HEIGHT" --debug --config="$WORK/weston.ini" \
@@ -73,13 +79,20 @@ take_shot() {
     convert "$png" -depth 8 "ppm:$SHOT"
 }
 
-# The window is the only thing on the black desktop: where it stands, frame included.
+# The window is the only thing on the black desktop: where it stands, frame included. It
+# counts as shown once two shots in a row agree on every pixel, so that neither a frame on
+# its way nor the compositor's first frames are taken for the window.
 window_on_screen() {
+    local previous="$WORK/previous.ppm" bounds
     take_shot
-    local bounds
     bounds=$(screen bounds 0 0 "$SCREEN_WIDTH" "$SCREEN_HEIGHT" 0,0,0)
     [[ $bounds != none ]] || return 1
     read -r OUTER_X OUTER_Y OUTER_W OUTER_H <<<"$bounds"
+    if [[ -s $previous ]] && cmp -s "$previous" "$SHOT"; then
+        return 0
+    fi
+    cp "$SHOT" "$previous"
+    return 1
 }
 
 # The client area and the field inside the frame that Qt draws on Wayland: the sides and
@@ -100,7 +113,8 @@ wayland_game_start() {
     env "$@" "$program" >"$WORK/game.log" 2>&1 &
     GAME_PID=$!
     atspi wait-app 30 || fail "the game did not come up on the accessibility bus"
-    wait_until 20 window_on_screen || fail "no window on the screen"
+    rm -f "$WORK/previous.ppm"
+    wait_until 20 window_on_screen || fail "no window on the screen, or not one that kept still"
     locate_field
     note "window ${OUTER_W}x${OUTER_H}+$OUTER_X+$OUTER_Y, client ${CLIENT_W}x${CLIENT_H}, field ${FIELD_W}x${FIELD_H}+$FIELD_X+$FIELD_Y"
 }

@@ -24,3 +24,18 @@ wait_until() {
         sleep 0.05
     done
 }
+
+# Runs "$@", a check that takes a picture of its own and leaves what it found wrong in
+# $MISMATCH, up to $1 times until it passes. A picture taken while a frame was on its way
+# to the screen passes at the next look; a wrong picture fails every time.
+MISMATCH=''
+agrees_within() {
+    local looks=$1 look
+    shift
+    for ((look = 1; look <= looks; look++)); do
+        MISMATCH=''
+        "$@" && return 0
+        note "look $look of $looks: $MISMATCH"
+    done
+    fail "$MISMATCH"
+}
