@@ -14,30 +14,53 @@ pull() {
     esac
 }
 
-check_launch() {
-    local method=$1 before left top fill count=0
-    before=$(now_ms)
-    pull "$method"
-    expect_counters "targets=5;hits=0;misses=0"
-    local flown=$(((SHOT_MS - before) * MAX_SPEED / 1000 + 5))
+# The latest shot shows five targets in the left half, as far right as they can have flown
+# since $PULLED_MS.
+PULLED_MS=0 LAUNCH_LOOKS=0
+launch_shown() {
+    local left top fill count=0 flown
+    if ((LAUNCH_LOOKS++ > 0)); then
+        take_shot
+    fi
+    flown=$(((SHOT_MS - PULLED_MS) * MAX_SPEED / 1000 + 5))
     while read -r left top fill; do
         count=$((count + 1))
-        ((left >= 0 && left < FIELD_W / 2 + flown)) || fail "target at left $left, not in the left half"
-        ((top >= 1 && top <= FIELD_H - 10)) || fail "target at top $top, outside the field"
+        ((left >= 0 && left < FIELD_W / 2 + flown)) || {
+            MISMATCH="target at left $left, not in the left half"
+            return 1
+        }
+        ((top >= 1 && top <= FIELD_H - 10)) || {
+            MISMATCH="target at top $top, outside the field"
+            return 1
+        }
     done < <(field_targets)
-    ((count == 5)) || fail "pull ($method) shows $count targets"
+    ((count == 5)) || {
+        MISMATCH="pull shows $count targets"
+        return 1
+    }
+}
+
+check_launch() {
+    local method=$1
+    PULLED_MS=$(now_ms)
+    pull "$method"
+    expect_counters "targets=5;hits=0;misses=0"
+    # The counters' own shot first; a frame on its way there gets another look.
+    LAUNCH_LOOKS=0
+    agrees_within 3 launch_shown
     note "pull ($method): five targets in the left half"
 }
 
 # Where check_flight saw each target last ("top:fill" to left), and when (to the shot's time).
 declare -A FLOWN=() FLOWN_MS=()
+SPEED=0
 
 # Two shots a second apart: every target has moved right along its own row, by whole
 # 5-pixel steps, at about 100 px/s. A busy machine can take long enough over the shots that
 # a target reaches the right edge, so one that is gone must have been able to leave.
-check_flight() {
+flight_shown() {
     local -A start_left=()
-    local left top fill start_ms speed matched=0 may_leave=0 key rightmost=0
+    local left top fill start_ms matched=0 may_leave=0 key rightmost=0
     take_shot
     while read -r left top fill; do
         start_left["$top:$fill"]=$left
@@ -55,24 +78,43 @@ check_flight() {
     done
     while read -r left top fill; do
         FLOWN["$top:$fill"]=$left FLOWN_MS["$top:$fill"]=$SHOT_MS
-        [[ -n ${start_left["$top:$fill"]:-} ]] || fail "target at $left,$top ($fill) was not there a second ago"
+        [[ -n ${start_left["$top:$fill"]:-} ]] || {
+            MISMATCH="target at $left,$top ($fill) was not there a second ago"
+            return 1
+        }
         local moved=$((left - start_left["$top:$fill"]))
-        ((moved > 0 && moved % 5 == 0)) || fail "target at top $top moved by $moved"
-        speed=$((moved * 1000 / (SHOT_MS - start_ms)))
-        ((speed >= MIN_SPEED && speed <= MAX_SPEED)) || fail "target at top $top flies at $speed px/s"
+        ((moved > 0 && moved % 5 == 0)) || {
+            MISMATCH="target at top $top moved by $moved"
+            return 1
+        }
+        SPEED=$((moved * 1000 / (SHOT_MS - start_ms)))
+        ((SPEED >= MIN_SPEED && SPEED <= MAX_SPEED)) || {
+            MISMATCH="target at top $top flies at $SPEED px/s"
+            return 1
+        }
         matched=$((matched + 1))
         ((left < rightmost)) || rightmost=$left
     done < <(field_targets)
-    ((matched + may_leave >= 5)) ||
-        fail "only $matched of 5 targets found again, $may_leave of them near the right edge"
+    ((matched + may_leave >= 5)) || {
+        MISMATCH="only $matched of 5 targets found again, $may_leave of them near the right edge"
+        return 1
+    }
     # A slow machine may have let a target reach the edge by now, and then the bar is due.
     if ((matched == 5 && rightmost + 20 + 5 <= FIELD_W)); then
         local survey
         survey=$(screen survey "$FIELD_X" "$FIELD_Y" "$FIELD_W" "$FIELD_H")
-        [[ ${survey%%$'\n'*} == "bar 0" ]] ||
-            fail "the bottom bar shows while every target is well inside the field"
+        [[ ${survey%%$'\n'*} == "bar 0" ]] || {
+            MISMATCH="the bottom bar shows while every target is well inside the field"
+            return 1
+        }
     fi
-    note "flight: five targets at about 100 px/s ($speed px/s for the last)"
+}
+
+check_flight() {
+    # A shot caught between two parts of a frame is told apart from a wrong picture by the
+    # next pair of shots, which allows as well for the targets that leave meanwhile.
+    agrees_within 2 flight_shown
+    note "flight: five targets at about 100 px/s ($SPEED px/s for the last)"
 }
 
 # Watches the volley leave: each target gets close to the right edge before it goes, the
