@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace window {
@@ -302,6 +303,10 @@ void FieldAccessibility::announceChanges() {
     const std::size_t inFlight = elements.targetCount();
     if (toldOnce_ && inFlight != toldInFlight_) {
         raise(fieldInterface(), QAccessible::DescriptionChanged);
+    }
+    // Last, so that a reader whose focus the menu took reads the whole score in the field.
+    if (std::exchange(focusFromMenu_, false) && canvas_.hasFocus()) {
+        raise(fieldInterface(), QAccessible::Focus);
     }
     toldInFlight_ = inFlight;
     toldOnce_ = true;

@@ -32,6 +32,10 @@ public:
     // Tells assistive technology which labels changed their text or place, and whether the
     // number in flight changed, since the last call. Called after every handler.
     void announceChanges();
+    // A menu command runs next, and the menu may have told assistive technology that focus
+    // is on its item: the next announcement ends by saying that focus is in the field, where
+    // it stayed.
+    void returnFocusAfterMenu() { focusFromMenu_ = true; }
 
 private:
     struct Told {
@@ -46,6 +50,7 @@ private:
     bool toldOnce_ = false;
     std::array<Told, StackingList::labelCount> told_{};
     std::size_t toldInFlight_ = 0;
+    bool focusFromMenu_ = false;
 };
 
 } // namespace window

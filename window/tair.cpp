@@ -86,8 +86,16 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     // targets fly.
     connect(movetimer, &QTimer::timeout, this, &Tair::movetimerTimer);
 
-    connect(new1, &QAction::triggered, this, &Tair::newClick);
-    connect(pull1, &QAction::triggered, this, &Tair::pullClick);
+    // The menu tells assistive technology that focus went to its item; it is in the field
+    // again once the command has run.
+    connect(new1, &QAction::triggered, this, [this] {
+        accessibility_.returnFocusAfterMenu();
+        newClick();
+    });
+    connect(pull1, &QAction::triggered, this, [this] {
+        accessibility_.returnFocusAfterMenu();
+        pullClick();
+    });
 
     // A failure here ends the program, so it runs unguarded.
     FormCreate();

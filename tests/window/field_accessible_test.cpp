@@ -127,8 +127,7 @@ TEST_F(FieldAccessibleTest, TheFieldHoldsTheThreeTextsTopToBottomWhereTheyAreDra
 TEST_F(FieldAccessibleTest, TheFieldOffersFocusAndNoOtherAction) {
     QAccessibleActionInterface* actions = field()->actionInterface();
     ASSERT_NE(actions, nullptr);
-    EXPECT_EQ(actions->actionNames(),
-              QStringList{QAccessibleActionInterface::setFocusAction()});
+    EXPECT_EQ(actions->actionNames(), QStringList{QAccessibleActionInterface::setFocusAction()});
     for (int i = 0; i < field()->childCount(); ++i) {
         EXPECT_EQ(field()->child(i)->actionInterface(), nullptr);
     }
@@ -158,19 +157,22 @@ TEST_F(FieldAccessibleTest, EveryChangeOfTextIsAnnouncedAndNoOther) {
         return std::vector<Told>{{QAccessible::NameChanged, -1, score},
                                  {QAccessible::ObjectShow, 3, changed}};
     };
+    const auto focusBack = [](const char* score) { return Told{QAccessible::Focus, -1, score}; };
     const auto then = [](std::vector<Told> first, const std::vector<Told>& second) {
         first.insert(first.end(), second.begin(), second.end());
         return first;
     };
     const std::vector<Step> steps = {
-        // "pull" writes the hits text again, unchanged: nothing to announce there.
+        // "pull" writes the hits text again, unchanged: nothing to announce there. A menu
+        // command ends by giving focus back to the field, which the menu took.
         {"pull",
          [this] { window->pullAction()->trigger(); },
          {"targets = 5", "hits = 0", "misses = 0", "targets = 5"},
          "5 targets in flight",
          then({{QAccessible::NameChanged, 0, "targets = 5"}},
               then(scoreChanged("targets = 5, hits = 0, misses = 0", "targets = 5"),
-                   {{QAccessible::DescriptionChanged, -1, "targets = 5, hits = 0, misses = 0"}}))},
+                   {{QAccessible::DescriptionChanged, -1, "targets = 5, hits = 0, misses = 0"},
+                    focusBack("targets = 5, hits = 0, misses = 0")}))},
         {"tick",
          [this] { window->movetimerTimer(); },
          {"targets = 5", "hits = 0", "misses = 0", "targets = 5"},
@@ -197,8 +199,26 @@ TEST_F(FieldAccessibleTest, EveryChangeOfTextIsAnnouncedAndNoOther) {
          then({{QAccessible::NameChanged, 0, "targets = 0"},
                {QAccessible::NameChanged, 1, "hits = 0"},
                {QAccessible::NameChanged, 2, "misses = 0"}},
-              scoreChanged("targets = 0, hits = 0, misses = 0",
-                           "targets = 0, hits = 0, misses = 0"))},
+              then(scoreChanged("targets = 0, hits = 0, misses = 0",
+                                "targets = 0, hits = 0, misses = 0"),
+                   {focusBack("targets = 0, hits = 0, misses = 0")}))},
+        // Nothing changes, and still the menu's focus is given back.
+        {"new again",
+         [this] { window->newAction()->trigger(); },
+         {"targets = 0", "hits = 0", "misses = 0", "targets = 0, hits = 0, misses = 0"},
+         "4 targets in flight",
+         {focusBack("targets = 0, hits = 0, misses = 0")}},
+        // Four drops in one tick rewrite the text four times; the last count is told once.
+        {"tick that drops every target",
+         [this] {
+             window->view()->resize(1, window->view()->height());
+             window->movetimerTimer();
+         },
+         {"targets = -4", "hits = 0", "misses = 0", "targets = -4"},
+         "0 targets in flight",
+         then({{QAccessible::NameChanged, 0, "targets = -4"}},
+              then(scoreChanged("targets = -4, hits = 0, misses = 0", "targets = -4"),
+                   {{QAccessible::DescriptionChanged, -1, "targets = -4, hits = 0, misses = 0"}}))},
     };
     ASSERT_THAT(takeTold(), IsEmpty());
     for (const Step& step : steps) {
