@@ -101,6 +101,14 @@ PointerEvent pointerEvent(std::uint8_t how, std::int16_t x, std::int16_t y) {
     return event;
 }
 
+// A place on the field, by fractions of its width and height in 256ths.
+PointerEvent fieldEvent(const window::checked::CheckedSession& session, std::uint8_t how,
+                        std::uint8_t x, std::uint8_t y) {
+    const std::int64_t width = session.field().fieldWidth();
+    const std::int64_t height = session.field().fieldHeight();
+    return pointerEvent(how, toPointer(width * x / 256), toPointer(height * y / 256));
+}
+
 void resize(window::checked::CheckedSession& session, InputBytes& bytes) {
     switch (bytes.front() % 7) {
     case 0:
@@ -128,74 +136,133 @@ void resize(window::checked::CheckedSession& session, InputBytes& bytes) {
     }
 }
 
-// Aims at a target the model knows, a little past its edges too, so that hits are common.
+// Aims at a target the model knows, a little past its edges too, so that hits are common;
+// with none in flight, at a place on the field, where a click is a miss.
 PointerEvent aimedEvent(const window::checked::CheckedSession& session, InputBytes& bytes) {
     const std::uint8_t how = bytes.front();
-    const std::vector<rules::TTarget> targets = session.targetsInFlight();
+    const std::size_t count = session.targetCount();
     const std::uint8_t which = bytes.front();
-    const int dx = bytes.front() % 24 - 2;
-    const int dy = bytes.front() % 14 - 2;
-    if (targets.empty()) {
-        return pointerEvent(how, toPointer(dx), toPointer(dy));
+    const std::uint8_t across = bytes.front();
+    const std::uint8_t down = bytes.front();
+    if (count == 0) {
+        return fieldEvent(session, how, across, down);
     }
-    const rules::TTarget& target = targets[which % targets.size()];
+    const int dx = across % 24 - 2;
+    const int dy = down % 14 - 2;
+    const rules::TTarget& target = session.targetInFlight(which % count);
     return pointerEvent(how, toPointer(std::int64_t{target.left} + dx),
                         toPointer(std::int64_t{target.top} + dy));
 }
 
-void playEvents(InputBytes& bytes, window::checked::CheckedSession& session) {
-    while (!bytes.empty()) {
-        switch (bytes.front() % 11) {
-        case 0:
-        case 1:
-            session.pull();
-            break;
-        case 2:
-            session.startNew();
-            break;
-        case 3:
+// A left click somewhere on the field, which is a miss wherever no target or text is;
+// marked as the second of a double-click where the input says so.
+void fieldClick(window::checked::CheckedSession& session, InputBytes& bytes) {
+    const std::uint8_t how = bytes.front();
+    const std::uint8_t x = bytes.front();
+    const PointerEvent event =
+        fieldEvent(session, static_cast<std::uint8_t>(how & ~3U), x, bytes.front());
+    session.press(event);
+    session.release(event);
+}
+
+// A plain left click somewhere on the field.
+void plainFieldClick(window::checked::CheckedSession& session, InputBytes& bytes) {
+    const std::uint8_t x = bytes.front();
+    const PointerEvent event = fieldEvent(session, 0, x, bytes.front());
+    session.press(event);
+    session.release(event);
+}
+
+// A press and a release at the same place, as a player's click.
+void aimedClick(window::checked::CheckedSession& session, InputBytes& bytes) {
+    const PointerEvent event = aimedEvent(session, bytes);
+    session.press(event);
+    session.release(event);
+}
+
+void playEvent(std::uint8_t opcode, InputBytes& bytes, window::checked::CheckedSession& session) {
+    switch (opcode % 16) {
+    case 0:
+    case 1:
+        session.pull();
+        break;
+    case 2:
+        session.startNew();
+        break;
+    case 3:
+        session.tick();
+        break;
+    case 4: {
+        // Short runs, so that shots are not drowned in ticks; a volley crosses the
+        // design field in 35 of them.
+        const int ticks = 1 + bytes.front() % 4;
+        for (int i = 0; i < ticks; ++i) {
             session.tick();
-            break;
-        case 4: {
-            const int ticks = 1 + bytes.front();
-            for (int i = 0; i < ticks; ++i) {
-                session.tick();
-            }
-            break;
         }
-        case 5: {
-            const std::uint8_t how = bytes.front();
-            const auto x = static_cast<std::int16_t>(bytes.front16());
-            session.press(pointerEvent(how, x, static_cast<std::int16_t>(bytes.front16())));
-            break;
+        break;
+    }
+    case 5: {
+        const std::uint8_t how = bytes.front();
+        const auto x = static_cast<std::int16_t>(bytes.front16());
+        session.press(pointerEvent(how, x, static_cast<std::int16_t>(bytes.front16())));
+        break;
+    }
+    case 6: {
+        const std::uint8_t how = bytes.front();
+        const auto x = static_cast<std::int16_t>(bytes.front16());
+        session.release(pointerEvent(how, x, static_cast<std::int16_t>(bytes.front16())));
+        break;
+    }
+    case 7:
+    case 11:
+        session.press(aimedEvent(session, bytes));
+        break;
+    case 8:
+    case 12:
+    case 13:
+        aimedClick(session, bytes);
+        break;
+    case 9:
+        resize(session, bytes);
+        break;
+    case 10: {
+        const ScrollAxis axis =
+            (bytes.front() & 1U) != 0 ? ScrollAxis::vertical : ScrollAxis::horizontal;
+        session.scrollTo(axis, static_cast<std::int32_t>(bytes.front32()));
+        break;
+    }
+    default:
+        fieldClick(session, bytes);
+        break;
+    }
+}
+
+// Opcodes 0 to 10 keep the meaning that the seed corpus was written for. An opcode byte of
+// 64 or more, which the seeds never have, is followed by a click aimed at a target, so that
+// shots keep up with the volleys and ticks that the fuzzer's mutations favour.
+//
+// Coverage rewards a loop for running more often, so the fuzzer's inputs drift towards
+// volleys and ticks; whenever fewer than one event in eight has been a hit or a miss, a left
+// click on the field follows as well, a miss unless it lands on a target or a text (or the
+// field has no room for one).
+// Returns how many clicks were added that way.
+std::uint64_t playEvents(InputBytes& bytes, window::checked::CheckedSession& session) {
+    std::uint64_t added = 0;
+    while (!bytes.empty()) {
+        const std::uint8_t opcode = bytes.front();
+        playEvent(opcode, bytes, session);
+        if (opcode >= 64) {
+            aimedClick(session, bytes);
         }
-        case 6: {
-            const std::uint8_t how = bytes.front();
-            const auto x = static_cast<std::int16_t>(bytes.front16());
-            session.release(pointerEvent(how, x, static_cast<std::int16_t>(bytes.front16())));
-            break;
-        }
-        case 7:
-            session.press(aimedEvent(session, bytes));
-            break;
-        case 8: {
-            // A click: press and release at the same place, as a player does.
-            const PointerEvent event = aimedEvent(session, bytes);
-            session.press(event);
-            session.release(event);
-            break;
-        }
-        case 9:
-            resize(session, bytes);
-            break;
-        default: {
-            const ScrollAxis axis =
-                (bytes.front() & 1U) != 0 ? ScrollAxis::vertical : ScrollAxis::horizontal;
-            session.scrollTo(axis, static_cast<std::int32_t>(bytes.front32()));
-            break;
-        }
+        const auto& counts = session.counts();
+        const bool fieldShows =
+            session.field().fieldWidth() > 0 && session.field().fieldHeight() > 0;
+        if ((counts.hits + counts.misses) * 8 < counts.events() && fieldShows && !bytes.empty()) {
+            plainFieldClick(session, bytes);
+            ++added;
         }
     }
+    return added;
 }
 
 // With VELLISK_FUZZ_STATS set, the run ends with one line of how many events were checked,
@@ -225,24 +292,26 @@ public:
             return events == 0 ? 0.0
                                : 100.0 * static_cast<double>(part) / static_cast<double>(events);
         };
-        std::fprintf(stderr,
-                     "fuzz stats: %llu inputs, %llu events in %.1f s (%.1f s of processor), "
-                     "%.0f events/s, %.0f per processor second, %.3g per processor hour; pull "
-                     "%.1f%%, new %.1f%%, tick %.1f%%, press %.1f%%, release "
-                     "%.1f%%, resize %.1f%%, scroll %.1f%%; hits %.1f%%, misses %.1f%%, "
-                     "together %.1f%%\n",
-                     static_cast<unsigned long long>(inputs_),
-                     static_cast<unsigned long long>(events), seconds, cpuSeconds,
-                     static_cast<double>(events) / seconds,
-                     static_cast<double>(events) / cpuSeconds,
-                     static_cast<double>(events) / cpuSeconds * 3600.0, share(total_.pulls),
-                     share(total_.news), share(total_.ticks), share(total_.presses),
-                     share(total_.releases), share(total_.resizes), share(total_.scrolls),
-                     share(total_.hits), share(total_.misses), share(total_.hits + total_.misses));
+        std::fprintf(
+            stderr,
+            "fuzz stats: %llu inputs, %llu events in %.1f s (%.1f s of processor), "
+            "%.0f events/s, %.0f per processor second, %.3g per processor hour; pull "
+            "%.1f%%, new %.1f%%, tick %.1f%%, press %.1f%%, release "
+            "%.1f%%, resize %.1f%%, scroll %.1f%%; hits %.1f%%, misses %.1f%%, "
+            "together %.1f%%; clicks added for the share of shots %.1f%%\n",
+            static_cast<unsigned long long>(inputs_), static_cast<unsigned long long>(events),
+            seconds, cpuSeconds, static_cast<double>(events) / seconds,
+            static_cast<double>(events) / cpuSeconds,
+            static_cast<double>(events) / cpuSeconds * 3600.0, share(total_.pulls),
+            share(total_.news), share(total_.ticks), share(total_.presses), share(total_.releases),
+            share(total_.resizes), share(total_.scrolls), share(total_.hits), share(total_.misses),
+            share(total_.hits + total_.misses), share(2 * addedClicks_));
     }
 
-    void add(const window::checked::CheckedSession::EventCounts& counts) {
+    void add(const window::checked::CheckedSession::EventCounts& counts,
+             std::uint64_t addedClicks) {
         ++inputs_;
+        addedClicks_ += addedClicks;
         total_.pulls += counts.pulls;
         total_.news += counts.news;
         total_.ticks += counts.ticks;
@@ -259,6 +328,7 @@ private:
     std::chrono::steady_clock::time_point start_;
     std::clock_t startCpu_;
     std::uint64_t inputs_ = 0;
+    std::uint64_t addedClicks_ = 0;
     window::checked::CheckedSession::EventCounts total_;
 };
 
@@ -282,7 +352,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         },
         thickness);
-    playEvents(bytes, session);
-    runStats.add(session.counts());
+    const std::uint64_t added = playEvents(bytes, session);
+    runStats.add(session.counts(), added);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <limits>
 #include <optional>
+#include <span>
 #include <sstream>
 
 namespace window::checked {
@@ -124,7 +125,7 @@ public:
         session_.resize(outerWidth_, outerHeight_);
         syncScrollPositions();
 
-        beginEvent("FormCreate");
+        beginEvent(EventName{"FormCreate"});
         session_.formCreate();
         if (random_.seedings != 1) {
             fail("FormCreate seeded the random source " + std::to_string(random_.seedings) +
@@ -136,7 +137,7 @@ public:
 
     void pull() {
         ++counts_.pulls;
-        beginEvent("pull");
+        beginEvent(EventName{"pull"});
         const std::int32_t width = field().fieldWidth();
         const std::int32_t height = field().fieldHeight();
         session_.pull();
@@ -147,10 +148,11 @@ public:
             }
         });
 
-        std::vector<std::int32_t> bounds;
-        for (int i = 0; i < rules::Game::targetsPerVolley; ++i) {
-            bounds.insert(bounds.end(), {channelBound, channelBound, channelBound, width / 2,
-                                         rules::wrappingAdd(height, -TTarget::height)});
+        std::array<std::int32_t, 5 * rules::Game::targetsPerVolley> bounds{};
+        for (std::size_t i = 0; i < bounds.size(); i += 5) {
+            bounds.at(i) = bounds.at(i + 1) = bounds.at(i + 2) = channelBound;
+            bounds.at(i + 3) = width / 2;
+            bounds.at(i + 4) = rules::wrappingAdd(height, -TTarget::height);
         }
         if (expectDraws(bounds)) {
             const auto volley = static_cast<std::size_t>(rules::Game::targetsPerVolley);
@@ -177,7 +179,7 @@ public:
 
     void startNew() {
         ++counts_.news;
-        beginEvent("new");
+        beginEvent(EventName{"new"});
         session_.startNew();
         score_ = rules::Score{};
         expectDraws({});
@@ -186,28 +188,25 @@ public:
 
     void tick() {
         ++counts_.ticks;
-        beginEvent("tick");
+        beginEvent(EventName{"tick"});
         const std::int32_t width = field().fieldWidth();
         session_.tick();
         expectDraws({});
-        std::vector<TargetId> dropped;
         for (auto index = targets_.size(); index-- > 0;) {
             ModelTarget& target = targets_[index];
             target.target.left = rules::wrappingAdd(target.target.left, rules::Game::stepPerTick);
             if (target.target.left > width) {
-                dropped.push_back(target.id);
                 score_.targetcount = rules::wrappingAdd(score_.targetcount, -1);
             }
         }
-        std::erase_if(targets_, [&](const ModelTarget& target) {
-            return std::find(dropped.begin(), dropped.end(), target.id) != dropped.end();
-        });
+        std::erase_if(targets_,
+                      [&](const ModelTarget& target) { return target.target.left > width; });
         finishEvent();
     }
 
     void press(const PointerEvent& event) {
         ++counts_.presses;
-        beginEvent(pointerName("press", event));
+        beginEvent(EventName{"press", &event});
         std::optional<Element> receiver;
         if (event.button != MouseButton::other) {
             receiver = receiverAt(event.x, event.y);
@@ -255,7 +254,9 @@ public:
                 fail("a target was hit outside its 20 x 10 rectangle");
             }
         }
-        if (expectDraws({channelBound, channelBound, channelBound})) {
+        static constexpr std::array<std::int32_t, 3> colourBounds{channelBound, channelBound,
+                                                                  channelBound};
+        if (expectDraws(colourBounds)) {
             background_ = rules::Colour::fromRgb(static_cast<std::uint8_t>(random_.draws[2].value),
                                                  static_cast<std::uint8_t>(random_.draws[1].value),
                                                  static_cast<std::uint8_t>(random_.draws[0].value));
@@ -269,7 +270,7 @@ public:
 
     void release(const PointerEvent& event) {
         ++counts_.releases;
-        beginEvent(pointerName("release", event));
+        beginEvent(EventName{"release", &event});
         const std::int32_t width = field().fieldWidth();
         const std::int32_t height = field().fieldHeight();
         bool missExpected = false;
@@ -300,7 +301,7 @@ public:
 
     void resize(std::int32_t width, std::int32_t height) {
         ++counts_.resizes;
-        beginEvent("resize to " + std::to_string(width) + " x " + std::to_string(height));
+        beginEvent(EventName{"resize", nullptr, width, height});
         session_.resize(width, height);
         outerWidth_ = std::max(width, 0);
         outerHeight_ = std::max(height, 0);
@@ -309,8 +310,9 @@ public:
 
     void scrollTo(ScrollAxis axis, std::int32_t position) {
         ++counts_.scrolls;
-        beginEvent(std::string(axis == ScrollAxis::horizontal ? "horizontal" : "vertical") +
-                   " scroll to " + std::to_string(position));
+        beginEvent(
+            EventName{axis == ScrollAxis::horizontal ? "horizontal scroll" : "vertical scroll",
+                      nullptr, position});
         session_.scrollTo(axis, position);
         finishEvent();
     }
@@ -325,35 +327,63 @@ public:
         }
         return result;
     }
+    [[nodiscard]] std::size_t targetCount() const { return targets_.size(); }
+    [[nodiscard]] const TTarget& targetInFlight(std::size_t index) const {
+        return targets_.at(index).target;
+    }
     [[nodiscard]] std::size_t violations() const { return violations_; }
     [[nodiscard]] const EventCounts& counts() const { return counts_; }
 
 private:
-    static std::string pointerName(const char* what, const PointerEvent& event) {
-        static constexpr std::array<const char*, 4> buttons{"left", "right", "middle", "other"};
-        return std::string(event.modifiers.doubleClick ? "double-click " : "") +
-               buttons.at(static_cast<std::size_t>(event.button)) + " " + what + " at " +
-               std::to_string(event.x) + "," + std::to_string(event.y);
+    // What an event was, kept as it came and put into words only for a report, which most
+    // events never need.
+    struct EventName {
+        const char* what = "";
+        const PointerEvent* pointer = nullptr;
+        std::int32_t first = 0;
+        std::int32_t second = 0;
+    };
+
+    [[nodiscard]] std::string describeEvent() const {
+        const EventName& name = eventName_;
+        const std::string what = name.what;
+        if (name.pointer != nullptr) {
+            static constexpr std::array<const char*, 4> buttons{"left", "right", "middle", "other"};
+            return std::string(pointer_.modifiers.doubleClick ? "double-click " : "") +
+                   buttons.at(static_cast<std::size_t>(pointer_.button)) + " " + what + " at " +
+                   std::to_string(pointer_.x) + "," + std::to_string(pointer_.y);
+        }
+        if (what == "resize") {
+            return "resize to " + std::to_string(name.first) + " x " + std::to_string(name.second);
+        }
+        if (what.ends_with("scroll")) {
+            return what + " to " + std::to_string(name.first);
+        }
+        return what;
     }
 
     void fail(const std::string& message) {
         ++violations_;
         if (onViolation_) {
-            onViolation_("event " + std::to_string(eventNumber_) + " (" + eventName_ +
+            onViolation_("event " + std::to_string(eventNumber_) + " (" + describeEvent() +
                          "): " + message);
         }
     }
 
-    void beginEvent(std::string name) {
+    void beginEvent(const EventName& name) {
         ++eventNumber_;
-        eventName_ = std::move(name);
+        eventName_ = name;
+        if (name.pointer != nullptr) {
+            pointer_ = *name.pointer;
+            eventName_.pointer = &pointer_;
+        }
         random_.draws.clear();
         shots_.hits.clear();
         shots_.misses = 0;
     }
 
     // Checks the bounds asked for, in order, and that every value lies below its bound.
-    bool expectDraws(const std::vector<std::int32_t>& bounds) {
+    bool expectDraws(std::span<const std::int32_t> bounds) {
         bool ok = random_.draws.size() == bounds.size();
         for (std::size_t i = 0; ok && i < bounds.size(); ++i) {
             ok = random_.draws[i].bound == bounds[i];
@@ -585,7 +615,8 @@ private:
     std::size_t violations_ = 0;
     EventCounts counts_;
     std::size_t eventNumber_ = 0;
-    std::string eventName_;
+    EventName eventName_;
+    PointerEvent pointer_;
 
     Field::TextMeasure measure_ = testing::fixedWidthText();
     RecordingRandom random_;
@@ -642,6 +673,12 @@ const rules::Score& CheckedSession::score() const {
 }
 std::vector<TTarget> CheckedSession::targetsInFlight() const {
     return state_->targetsInFlight();
+}
+std::size_t CheckedSession::targetCount() const {
+    return state_->targetCount();
+}
+const TTarget& CheckedSession::targetInFlight(std::size_t index) const {
+    return state_->targetInFlight(index);
 }
 std::size_t CheckedSession::violations() const {
     return state_->violations();

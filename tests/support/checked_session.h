@@ -61,6 +61,9 @@ public:
     [[nodiscard]] const rules::Score& score() const;
     // The model's targets in launch order, for aiming presses at them.
     [[nodiscard]] std::vector<TTarget> targetsInFlight() const;
+    [[nodiscard]] std::size_t targetCount() const;
+    // The model's target at `index` in launch order, below targetCount().
+    [[nodiscard]] const TTarget& targetInFlight(std::size_t index) const;
     [[nodiscard]] std::size_t violations() const;
     [[nodiscard]] const EventCounts& counts() const;
 
