@@ -1,7 +1,6 @@
 #include "window/field_view.h"
 
 #include "window/field_painter.h"
-#include "window/field_scroll_bar.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -90,11 +89,16 @@ FieldView::FieldView(const Field& field, FieldViewListener& listener, QWidget* p
     : QWidget(parent)
     , field_(field)
     , listener_(listener)
-    , canvas_(new FieldCanvas(field, listener, this)) {}
+    , canvas_(new FieldCanvas(field, listener, this)) {
+    // The main window's layout leaves a central widget that would get no area at its old
+    // size and place, so the field would keep a size it no longer has; one pixel it keeps.
+    setMinimumSize(1, 1);
+}
 
 QScrollBar* FieldView::makeBar(ScrollAxis axis) {
+    // The style draws the bar, so that it looks as every other bar on the desktop.
     auto* bar =
-        new FieldScrollBar(axis == ScrollAxis::horizontal ? Qt::Horizontal : Qt::Vertical, this);
+        new QScrollBar(axis == ScrollAxis::horizontal ? Qt::Horizontal : Qt::Vertical, this);
     // Only the player's own moves arrive here: showLayout() blocks the bars' signals.
     connect(bar, &QScrollBar::valueChanged, this,
             [this, axis](int value) { listener_.scrolled(axis, value); });

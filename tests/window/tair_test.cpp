@@ -4,6 +4,7 @@
 #include "window_core/form_description.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -195,7 +196,6 @@ public:
     }
 };
 
-// The client area that the rules read shrinks by the thickness of the bar as drawn.
 // While nothing flies a tick changes nothing, so the timer does not wake the process for it.
 TEST_F(TairTest, TheTimerWakesOnlyWhileTargetsFly) {
     window->holdTicks(false);
@@ -215,6 +215,7 @@ TEST_F(TairTest, TheTimerWakesOnlyWhileTargetsFly) {
     EXPECT_TRUE(window->ticks().waking()) << "with the next volley";
 }
 
+// The client area that the rules read shrinks by the thickness of the bar as drawn.
 TEST_F(TairTest, AStyleChangeKeepsTheFieldAndTheDrawnBarsInStep) {
     const ThickBarStyle style;
     window->view()->setStyle(
@@ -232,6 +233,55 @@ TEST_F(TairTest, AStyleChangeKeepsTheFieldAndTheDrawnBarsInStep) {
     EXPECT_EQ(bar->y(), window->field().fieldHeight());
     window->view()->setStyle(nullptr);
 }
+
+// The bars are the style's own: under each style the field's bar looks, pixel for pixel, as a
+// plain bar of the same place, range, page and position in the same window (in the same place,
+// since a style's patterns line up with the window).
+class StyledBarTest : public TairTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    StyledBarTest()
+        : previousStyle_(QApplication::style()->name()) {
+        QApplication::setStyle(QString::fromLatin1(GetParam()));
+    }
+    ~StyledBarTest() override { QApplication::setStyle(previousStyle_); }
+    StyledBarTest(const StyledBarTest&) = delete;
+    StyledBarTest& operator=(const StyledBarTest&) = delete;
+    StyledBarTest(StyledBarTest&&) = delete;
+    StyledBarTest& operator=(StyledBarTest&&) = delete;
+
+private:
+    QString previousStyle_;
+};
+
+TEST_P(StyledBarTest, TheFieldsBarIsThePlainBarOfTheStyle) {
+    ASSERT_EQ(QApplication::style()->name().toLower(), QString::fromLatin1(GetParam()).toLower());
+    const std::int32_t width = window->field().fieldWidth();
+    for (int i = 0; i < 5; ++i) {
+        random->script.insert(random->script.end(), {5, 5, 5, width - 10 - 4 * i, 20});
+    }
+    window->pullClick();
+    window->movetimerTimer();
+    ASSERT_TRUE(window->view()->barShown(ScrollAxis::horizontal));
+    QScrollBar* bar = window->view()->horizontalBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum() / 2);
+
+    QScrollBar plain(Qt::Horizontal, window->view());
+    plain.setGeometry(bar->geometry());
+    plain.setRange(bar->minimum(), bar->maximum());
+    plain.setPageStep(bar->pageStep());
+    plain.setValue(bar->value());
+    plain.show();
+    // In one format: the grabs may come in different ones for the same pixels.
+    const QImage ours = bar->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage theirs = plain.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(ours.size(), theirs.size());
+    EXPECT_TRUE(ours == theirs) << "the field's bar differs from a plain bar under " << GetParam();
+    // A flat bar of one colour would pass with a blank plain bar: this one has a slider.
+    EXPECT_GT(ours.convertToFormat(QImage::Format_Indexed8).colorCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, StyledBarTest, ::testing::Values("Fusion", "Windows"));
 
 TEST_F(TairTest, MovingTheBarShiftsLabelsAndTargets) {
     const std::int32_t width = window->field().fieldWidth();
