@@ -12,9 +12,11 @@ readonly VOLLEYS=20000
 session_start
 game_start "$PROGRAM"
 xdotool windowsize "$WINDOW" $((SCREEN_WIDTH - 10)) 500
-sleep 0.5
-read_client_geometry
-((CLIENT_W > 3900)) || fail "the window is only $CLIENT_W pixels wide"
+wide() {
+    read_client_geometry
+    ((CLIENT_W > 3900))
+}
+wait_until 20 wide || fail "the window is only $CLIENT_W pixels wide"
 started=$(now_ms)
 xdotool key --delay 0 --repeat "$VOLLEYS" alt+p
 # The window manager looks at every key on its way, so the last volleys reach the game

@@ -48,10 +48,11 @@ check_field_colour() {
         fail "the colour reaches above the field"
 }
 
-# Of the targets in the latest shot, the first that is clear of the right edge and of
-# the texts, and alone in its rows, so a press near it can only hit it or the field.
+# Of the targets in the latest shot, the first that is clear of the texts, alone in its
+# rows, so a press near it can only hit it or the field, and far enough from the right edge
+# that it cannot leave while the press is being judged.
 lone_target() {
-    field_targets | awk -v limit=$((FIELD_W - 100)) '
+    field_targets | awk -v limit=$((FIELD_W - 300)) '
         { left[NR] = $1; top[NR] = $2; line[NR] = $0 }
         END {
             for (i = 1; i <= NR; i++) {
@@ -64,8 +65,22 @@ lone_target() {
         }'
 }
 
+# The target in $AIMED is missing from two shots in a row: one alone may have been taken
+# while the frame that moves it was half on the screen.
+GONE_SHOTS=0
+aimed_target_gone() {
+    take_shot
+    if field_targets | awk '{print $2, $3}' | grep -qx "$AIMED"; then
+        GONE_SHOTS=0
+        return 1
+    fi
+    ((++GONE_SHOTS >= 2))
+}
+
 # Presses button $1 on a flying target, aiming where it will be when the press lands.
-# Leaves in $AIMED the target as "top fill" and in $TRIES how many presses it took.
+# Leaves in $AIMED the target as "top fill" and in $TRIES how many presses it took. A hit
+# shows once the game has painted it, which a busy machine can delay; a target still seen
+# after two seconds was missed.
 AIMED='' TRIES=0
 shoot() {
     local button=$1 left top fill ahead
@@ -75,10 +90,9 @@ shoot() {
         # 100 px/s is 1 px for every 10 ms since the shot, plus a little for the press itself.
         ahead=$((($(now_ms) - SHOT_MS + 20) / 10))
         click_field $((left + 10 + ahead)) $((top + 5)) "$button"
-        AIMED="$top $fill"
-        sleep 0.3
-        take_shot
-        if ! field_targets | awk '{print $2, $3}' | grep -qx "$AIMED"; then
+        AIMED="$top $fill" GONE_SHOTS=0
+        # A target first seen gone as the time ran out gets its second look.
+        if wait_until 2 aimed_target_gone || { ((GONE_SHOTS > 0)) && aimed_target_gone; }; then
             return 0
         fi
         note "press $TRIES missed the target at top $top"
