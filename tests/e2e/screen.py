@@ -85,43 +85,111 @@ def black_pixels(region):
 
 
 def find_targets(region):
-    """Outlined 20x10 rectangles, as (left, top, fill).
+    """Outlined 20x10 rectangles, as (left, top, fill); fill is None for one that a newer
+    target covers so closely that none of its fill shows.
 
-    A rectangle counts when any one of its corners shows both of its black edges whole:
-    a newer target can hide parts of an older one's outline, but one newer target alone
-    cannot hide parts of all four of its edges unless it lies exactly on top of it.
-
-    The fill is read just inside that corner. Targets may overlap, and a newer one can
-    cover an older one's centre; it cannot cover the pixel inside a whole corner without
-    its own outline crossing one of the corner's edges or that very pixel.
+    Targets may overlap each other and the texts, newer over older. The picture is peeled
+    from the top: a rectangle counts once each of its pixels is either its own (black on
+    the outline, one colour inside) or belongs to a target already found, which must then
+    lie over it. The topmost target of a pile is whole, so it is found first; the one under
+    it is found in the next round, with its fill from the part that shows. Lines that the
+    edges of touching targets make are no target: something of such a rectangle is always
+    neither black outline nor its fill.
     """
-    w, h = TARGET_WIDTH - 1, TARGET_HEIGHT - 1
-    # Each corner: its offset from the top-left, and the directions its two edges run in.
-    corners = ((0, 0, 1, 1), (w, 0, -1, 1), (0, h, 1, -1), (w, h, -1, -1))
     found = {}
-    for x, y in black_pixels(region):
-        for ox, oy, dx, dy in corners:
-            left, top = x - ox, y - oy
-            if (left, top) in found:
+    claimed = set()
+    while True:
+        peeled = candidates(region, found, claimed, covered=False)
+        # Only when nothing more shows a fill: the ones covered but for a black line.
+        if not peeled:
+            peeled = candidates(region, found, claimed, covered=True)
+        if not peeled:
+            break
+        # The one that shows most goes first; one that overlaps it waits for the next
+        # round, where it must fit again. A rectangle a step off a real one, on the real
+        # one's pixels where the rest lies under newer targets, shows less than the real
+        # one and fits no more once that is in.
+        for place in sorted(peeled, key=lambda place: (-peeled[place][1], place)):
+            fill, visible = peeled[place]
+            if not claimed.isdisjoint(rectangle(*place)) and fit(region, place, claimed)[2] != visible:
                 continue
-            if not (black_run(region, x, y, dx, 0, TARGET_WIDTH)
-                    and black_run(region, x, y, 0, dy, TARGET_HEIGHT)):
-                continue
-            fill = region.pixel(x + dx, y + dy)
-            if fill != BLACK and closed(region, left, top, fill):
-                found[(left, top)] = fill
+            found[place] = fill
+            claimed |= rectangle(*place)
     return sorted((left, top, fill) for (left, top), fill in found.items())
 
 
-def closed(region, left, top, fill):
-    """Whether the fill stops at all four edges: a real target's edges are black, or hidden
-    by a newer target in colours of its own, while an L that the edges of two targets (or a
-    target and a text) make where they touch holds whatever is around it, which runs out
-    through the sides that are not there."""
+MISMATCH = object()
+
+
+def rectangle(left, top):
+    return {(left + x, top + y) for x in range(TARGET_WIDTH) for y in range(TARGET_HEIGHT)}
+
+
+def on_outline(left, top, x, y):
+    return x in (left, left + TARGET_WIDTH - 1) or y in (top, top + TARGET_HEIGHT - 1)
+
+
+def candidates(region, found, claimed, covered):
+    """Rectangles with a corner on a black pixel that nothing found covers, whose pixels all
+    fit, by their fill; with `covered`, those whose fill is all under found targets."""
     w, h = TARGET_WIDTH - 1, TARGET_HEIGHT - 1
-    edges = [(left + x, top) for x in range(1, w)] + [(left + x, top + h) for x in range(1, w)]
-    edges += [(left, top + y) for y in range(1, h)] + [(left + w, top + y) for y in range(1, h)]
-    return all(not region.inside(x, y) or region.pixel(x, y) != fill for x, y in edges)
+    result = {}
+    for x, y in black_pixels(region):
+        if (x, y) in claimed:
+            continue
+        for ox, oy in ((0, 0), (w, 0), (0, h), (w, h)):
+            place = (x - ox, y - oy)
+            if place in found or place in result:
+                continue
+            fill, shown, visible = fit(region, place, claimed)
+            if fill is MISMATCH or (fill is None) != covered:
+                continue
+            # A bare line counts when it is long enough for a side and nothing else black
+            # touches it, as a text or another target's edge would.
+            if covered and not (len(shown) >= TARGET_HEIGHT and alone(region, shown, claimed)):
+                continue
+            result[place] = (fill, visible)
+    return result
+
+
+def fit(region, place, claimed):
+    """(fill, the outline's pixels that show, how many pixels show) when every pixel of the
+    rectangle that no found target covers is black on its outline and of one other colour
+    inside; fill None when no pixel inside shows. MISMATCH for the fill otherwise, and for
+    a rectangle that the region's edge cuts."""
+    left, top = place
+    if not (region.inside(left, top)
+            and region.inside(left + TARGET_WIDTH - 1, top + TARGET_HEIGHT - 1)):
+        return MISMATCH, set(), 0
+    fill = None
+    shown = set()
+    inner = 0
+    for y in range(top, top + TARGET_HEIGHT):
+        for x in range(left, left + TARGET_WIDTH):
+            if (x, y) in claimed:
+                continue
+            colour = region.pixel(x, y)
+            if on_outline(left, top, x, y):
+                if colour != BLACK:
+                    return MISMATCH, set(), 0
+                shown.add((x, y))
+            elif colour == BLACK or (fill is not None and colour != fill):
+                return MISMATCH, set(), 0
+            else:
+                fill = colour
+                inner += 1
+    if fill is None and not shown:
+        return MISMATCH, set(), 0
+    return fill, shown, len(shown) + inner
+
+
+def alone(region, line, claimed):
+    """Whether nothing black touches the line but what found targets cover."""
+    around = set()
+    for x, y in line:
+        around |= {(x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)}
+    around -= line | claimed
+    return all(not region.inside(x, y) or region.pixel(x, y) != BLACK for x, y in around)
 
 
 def ink_map(region, scale):
@@ -198,13 +266,18 @@ def colour_word(colour):
     return "%d,%d,%d" % colour
 
 
+def fill_word(fill):
+    """A target's fill for the shell; "covered" where a newer target hides all of it."""
+    return "covered" if fill is None else colour_word(fill)
+
+
 def main(argv):
     command, path = argv[1], argv[2]
     region = Region(Image(path), *map(int, argv[3:7]))
     if command == "targets":
         # One line per target: left top fill.
         for left, top, fill in find_targets(region):
-            print(left, top, colour_word(fill))
+            print(left, top, fill_word(fill))
     elif command == "survey":
         # The field with whatever bar it shows: first "bar 0|1", then its targets.
         background = region.background()
@@ -213,7 +286,7 @@ def main(argv):
         # A bar spans the whole width; a target on the bottom row covers 20 pixels of it.
         print("bar", int(unlike > region.width // 2))
         for left, top, fill in find_targets(region):
-            print(left, top, colour_word(fill))
+            print(left, top, fill_word(fill))
     elif command == "words":
         # Runs of inked columns split by gaps of 5 blank columns or more: "first last" each.
         _, columns = ink_rows(region)

@@ -47,9 +47,12 @@ CASES = (
     ("one row, half over", [(10, 10, RED), (20, 10, GREEN)], (), None),
     ("one column, two rows apart", [(10, 10, RED), (10, 12, GREEN)], (), None),
     ("two pixels apart either way", [(10, 10, RED), (12, 12, GREEN)], (), None),
-    # Where the newer one is a pixel off, no pixel of the older one's fill shows: the
-    # picture cannot tell it apart from a stray line.
-    ("a pixel apart either way", [(10, 10, RED), (11, 11, GREEN)], (), [(11, 11, GREEN)]),
+    # Where the newer one is a pixel off, no pixel of the older one's fill shows: it is
+    # found by the black line of its outline that hugs the newer one, with no fill.
+    ("a pixel apart either way", [(10, 10, RED), (11, 11, GREEN)], (),
+     [(10, 10, None), (11, 11, GREEN)]),
+    ("a pixel below", [(10, 10, RED), (10, 11, GREEN)], (), [(10, 10, None), (10, 11, GREEN)]),
+    ("a pixel to the left", [(10, 10, RED), (9, 10, GREEN)], (), [(10, 10, None), (9, 10, GREEN)]),
     # Touching corner to corner, the two outlines make two Ls of the field's colour.
     ("corner to corner", [(30, 15, RED), (10, 6, GREEN)], (), None),
     ("corner to corner, a row deeper", [(30, 15, RED), (11, 5, GREEN)], (), None),
@@ -58,9 +61,9 @@ CASES = (
      [(30, 10, RED), (15, 15, GREEN)], (), None),
     ("over text", [(10, 10, RED)],
      [(x, 12) for x in range(0, 60)] + [(12, y) for y in range(0, 40)], None),
-    # The older one's four corners are under the two newer ones: nothing of it is whole.
-    ("an older one hidden at both ends",
-     [(20, 10, GREY), (8, 5, GREEN), (32, 14, BLUE)], (), [(8, 5, GREEN), (32, 14, BLUE)]),
+    # The older one's four corners are under the two newer ones: none of them is whole.
+    ("an older one hidden at both ends", [(20, 10, GREY), (8, 5, GREEN), (32, 14, BLUE)], (),
+     None),
     ("cut by the field's edge", [(50, 10, RED)], (), []),
 )
 
