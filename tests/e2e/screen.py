@@ -111,7 +111,8 @@ def find_targets(region):
         # one and fits no more once that is in.
         for place in sorted(peeled, key=lambda place: (-peeled[place][1], place)):
             fill, visible = peeled[place]
-            if not claimed.isdisjoint(rectangle(*place)) and fit(region, place, claimed)[2] != visible:
+            overlaps = not claimed.isdisjoint(rectangle(*place))
+            if overlaps and fit(region, place, claimed)[2] != visible:
                 continue
             found[place] = fill
             claimed |= rectangle(*place)

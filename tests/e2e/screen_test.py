@@ -15,7 +15,8 @@ BLACK = (0, 0, 0)
 
 
 def paint(width, height, targets, texts=()):
-    """A PPM of a field with black marks, as "texts", under outlined 20x10 targets, oldest first."""
+    """A PPM of a field with black marks, as texts, under outlined 20x10 targets, oldest
+    first."""
     pixels = [[FIELD] * width for _ in range(height)]
     for x, y in texts:
         pixels[y][x] = BLACK
