@@ -19,7 +19,7 @@ check_geometry() {
 check_names() {
     local names
     names=$(atspi texts | cut -f2 | paste -sd ';')
-    [[ $names == "hits = 0;targets = 0;misses = 0;0 targets in flight" ]] ||
+    [[ $names == "targets = 0;hits = 0;misses = 0;0 targets in flight" ]] ||
         fail "the accessibility bus reads '$names'"
     note "accessibility bus: $names"
 }
