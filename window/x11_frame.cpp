@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,7 @@ ReplyPointer<Reply> owned(Reply* reply) {
 enum Atom : std::uint8_t {
     frameExtents,
     supportingWindowManagerCheck,
+    windowManagerState,
     windowState,
     maximisedVertically,
     maximisedHorizontally,
@@ -44,8 +46,9 @@ enum Atom : std::uint8_t {
 };
 
 constexpr std::array<std::string_view, atomCount> atomNames{
-    "_NET_FRAME_EXTENTS",           "_NET_SUPPORTING_WM_CHECK",     "_NET_WM_STATE",
-    "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN"};
+    "_NET_FRAME_EXTENTS",      "_NET_SUPPORTING_WM_CHECK",     "WM_STATE",
+    "_NET_WM_STATE",           "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+    "_NET_WM_STATE_FULLSCREEN"};
 
 // Made when missing: a window manager that starts after the game uses the same atoms.
 std::array<xcb_atom_t, atomCount> internAtoms(xcb_connection_t* connection) {
@@ -113,6 +116,10 @@ public:
         later_.setSingleShot(true);
         later_.setInterval(0);
         QObject::connect(&later_, &QTimer::timeout, &later_, [this] { tell(); });
+        mapAgain_.setSingleShot(true);
+        QObject::connect(&mapAgain_, &QTimer::timeout, &mapAgain_, [this] { mapAgainIfDropped(); });
+        // The window manager may have appeared between the request and now.
+        mapAgain_.start(firstMapWait);
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
     Connection(const Connection&) = delete;
@@ -145,6 +152,10 @@ public:
             if (notify.window == id_ && notify.atom == atom(frameExtents)) {
                 frameChanged_ = true;
                 later_.start();
+            } else if (notify.window == root() &&
+                       notify.atom == atom(supportingWindowManagerCheck)) {
+                managerChanged_ = true;
+                later_.start();
             }
             break;
         }
@@ -159,6 +170,9 @@ public:
     [[nodiscard]] xcb_atom_t atom(Atom which) const { return atoms_.at(which); }
     [[nodiscard]] QWidget* window() const { return window_; }
 
+    // True while a window manager runs: the root names a window that names itself.
+    [[nodiscard]] bool managerRuns() const;
+
     [[nodiscard]] xcb_window_t root() const {
         const xcb_setup_t* setup = xcb_get_setup(connection_);
         return xcb_setup_roots_iterator(setup).data->root;
@@ -167,12 +181,42 @@ public:
 private:
     // A new frame first: the answer to a request is read against it.
     void tell() {
+        if (std::exchange(managerChanged_, false)) {
+            mapsAsked_ = 0;
+            mapAgainIfDropped();
+        }
         if (std::exchange(frameChanged_, false) && listener_.frameChanged) {
             listener_.frameChanged();
         }
         if (std::exchange(configured_, false) && listener_.configured) {
             listener_.configured();
         }
+    }
+
+    // A window manager that starts in the same instant as the game can drop the request to
+    // map it, with the events it discards as it starts: the window, shown as far as Qt knows,
+    // is then never seen. So when a window manager appears, a window that is neither on
+    // screen nor taken in (the window manager sets WM_STATE, as it does for a minimised one)
+    // asks again, a few times at growing intervals, since nothing says when it has started.
+    void mapAgainIfDropped() {
+        if (window_ == nullptr || !window_->isVisible() || mapsAsked_ >= mapLimit) {
+            return;
+        }
+        const auto attributes = owned(xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, id_), nullptr));
+        const auto managed = owned(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, id_, atom(windowManagerState), XCB_ATOM_ANY, 0, 0),
+            nullptr));
+        if (attributes == nullptr || managed == nullptr ||
+            attributes->map_state != XCB_MAP_STATE_UNMAPPED || managed->type != XCB_ATOM_NONE ||
+            !managerRuns()) {
+            return;
+        }
+        xcb_map_window(connection_, id_);
+        xcb_flush(connection_);
+        mapAgain_.start(firstMapWait * (1 << mapsAsked_));
+        ++mapsAsked_;
     }
 
     QPointer<QWidget> window_;
@@ -183,6 +227,12 @@ private:
     QTimer later_;
     bool frameChanged_ = false;
     bool configured_ = false;
+    bool managerChanged_ = false;
+    // The requests to map again since a window manager appeared.
+    static constexpr int mapLimit = 6;
+    static constexpr std::chrono::milliseconds firstMapWait{100};
+    QTimer mapAgain_;
+    int mapsAsked_ = 0;
 };
 
 std::unique_ptr<X11FramedWindow> X11FramedWindow::open(QWidget& window, Listener listener) {
@@ -230,16 +280,19 @@ std::optional<FrameReading> X11FramedWindow::reading() const {
     return reading;
 }
 
-bool X11FramedWindow::answersRequests() const {
-    xcb_connection_t* connection = connection_->connection();
-    const xcb_atom_t check = connection_->atom(supportingWindowManagerCheck);
-    const auto named = propertyValues<1>(connection, connection_->root(), check, XCB_ATOM_WINDOW);
+bool X11FramedWindow::Connection::managerRuns() const {
+    const xcb_atom_t check = atom(supportingWindowManagerCheck);
+    const auto named = propertyValues<1>(connection_, root(), check, XCB_ATOM_WINDOW);
     if (!named) {
         return false;
     }
     // A window manager that has gone leaves the root's word behind, but not its own window.
-    const auto itself = propertyValues<1>(connection, named->front(), check, XCB_ATOM_WINDOW);
+    const auto itself = propertyValues<1>(connection_, named->front(), check, XCB_ATOM_WINDOW);
     return itself && itself->front() == named->front();
+}
+
+bool X11FramedWindow::answersRequests() const {
+    return connection_->managerRuns();
 }
 
 bool X11FramedWindow::sizedByWindowManager() const {
