@@ -100,7 +100,6 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     // A failure here ends the program, so it runs unguarded.
     FormCreate();
     showResult();
-    wakeForTicksWhileTargetsFly();
 }
 
 Tair::~Tair() {
