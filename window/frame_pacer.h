@@ -22,6 +22,8 @@ public:
     explicit FramePacer(FieldCanvas& canvas);
 
     void request(const DirtyArea& dirty);
+    // Whether a frame is held back for the next refresh: the screen shows the last one.
+    [[nodiscard]] bool framePending() const { return timer_.isActive(); }
 
 private:
     void flush();

@@ -52,6 +52,7 @@ public:
     // While held the timer does not tick: the test fires each tick through movetimerTimer().
     void holdTicks(bool held = true) { ticks_.hold(held); }
     [[nodiscard]] FieldAccessibility& accessibility() { return accessibility_; }
+    [[nodiscard]] const FramePacer& pacer() const { return pacer_; }
 
 private:
     void FormCreate();

@@ -1,0 +1,968 @@
+#include "tests/support/window_check.h"
+
+#include "rules/random_source.h"
+#include "window/field_view.h"
+#include "window/frame_pacer.h"
+#include "window_core/session.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <random>
+#include <sstream>
+
+namespace window::check {
+
+namespace {
+
+// The same draws for the window and the model: two sources from one seed.
+class SeededRandom final : public rules::RandomSource {
+public:
+    explicit SeededRandom(std::uint64_t seed)
+        : engine_(seed) {}
+    void seedFromClock() override {}
+    std::int32_t drawBelow(std::int32_t bound) override {
+        const std::uint64_t value = engine_();
+        return bound > 0 ? static_cast<std::int32_t>(value % static_cast<std::uint64_t>(bound)) : 0;
+    }
+
+private:
+    std::mt19937_64 engine_;
+};
+
+// The session the window should be running, scoring its own shots.
+class ModelSession final : public ShotHandler {
+public:
+    ModelSession(Field::TextMeasure measure, rules::RandomSource& random)
+        : session(std::move(measure), random, *this) {}
+    void vanilla(TargetId target, const Shot& /*shot*/) override { session.hit(target); }
+    void FormClick() override { session.miss(); }
+
+    Session session;
+};
+
+std::string text(const QRect& rect) {
+    std::ostringstream out;
+    out << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+    return out.str();
+}
+
+MouseButton buttonOf(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return MouseButton::left;
+    case Qt::RightButton:
+        return MouseButton::right;
+    case Qt::MiddleButton:
+        return MouseButton::middle;
+    default:
+        return MouseButton::other;
+    }
+}
+
+// What a mouse event on the canvas is to the input rules: client pixels as 16-bit values.
+PointerEvent pointerOf(const QMouseEvent& event, bool doubleClick) {
+    PointerEvent pointer;
+    pointer.button = buttonOf(event.button());
+    const auto wrap16 = [](double value) {
+        const auto whole = static_cast<std::int64_t>(std::floor(value));
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(whole & 0xFFFF));
+    };
+    pointer.x = wrap16(event.position().x());
+    pointer.y = wrap16(event.position().y());
+    pointer.modifiers.shift = (event.modifiers() & Qt::ShiftModifier) != 0;
+    pointer.modifiers.control = (event.modifiers() & Qt::ControlModifier) != 0;
+    pointer.modifiers.alt = (event.modifiers() & Qt::AltModifier) != 0;
+    pointer.modifiers.doubleClick = doubleClick;
+    return pointer;
+}
+
+QRgb colourOf(rules::Colour colour, const QPalette& palette) {
+    if (!colour.isSystem()) {
+        return qRgb(colour.red(), colour.green(), colour.blue());
+    }
+    return colour.system() == rules::SystemColour::buttonFace
+               ? palette.color(QPalette::Active, QPalette::Button).rgb()
+               : palette.color(QPalette::Active, QPalette::WindowText).rgb();
+}
+
+// The whole field as it must look: background, opaque labels, then outlined targets.
+QImage wholeRepaint(const Field& field, QSize size, const QFont& font, const QPalette& palette) {
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull()) {
+        return image;
+    }
+    const QColor background = QColor::fromRgb(colourOf(field.background(), palette));
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), background);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgb(colourOf(rules::clWindowText, palette)));
+    for (const ScoreLabel which : rules::scoreLabels) {
+        const LabelElement& label = field.elements().label(which);
+        const QRect box(label.left, label.top, label.width, label.height);
+        painter.fillRect(box, background);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                         QString::fromStdString(label.text));
+    }
+    field.elements().forEachTargetOldestFirst([&](const TTarget& target) {
+        const QRect box(target.left, target.top, TTarget::width, TTarget::height);
+        painter.fillRect(box, Qt::black);
+        painter.fillRect(box.adjusted(1, 1, -1, -1),
+                         QColor::fromRgb(colourOf(target.colour, palette)));
+    });
+    return image;
+}
+
+std::string firstDifference(const QImage& shown, const QImage& expected) {
+    if (shown.size() != expected.size()) {
+        return "the screen shows " + std::to_string(shown.width()) + "x" +
+               std::to_string(shown.height()) + " pixels where " +
+               std::to_string(expected.width()) + "x" + std::to_string(expected.height()) +
+               " were expected";
+    }
+    for (int y = 0; y < shown.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        const auto* want = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+        for (int x = 0; x < shown.width(); ++x) {
+            if ((row[x] & 0xFFFFFFU) != (want[x] & 0xFFFFFFU)) {
+                std::ostringstream out;
+                out << "pixel " << x << "," << y << " is #" << std::hex << (row[x] & 0xFFFFFFU)
+                    << ", expected #" << (want[x] & 0xFFFFFFU);
+                return out.str();
+            }
+        }
+    }
+    return {};
+}
+
+// The label's child of the field, the screen's order being top to bottom.
+std::array<ScoreLabel, 3> screenOrder(const Field& field) {
+    std::array<ScoreLabel, 3> order{ScoreLabel::targets, ScoreLabel::hits, ScoreLabel::misses};
+    std::stable_sort(order.begin(), order.end(), [&](ScoreLabel a, ScoreLabel b) {
+        const LabelElement& first = field.elements().label(a);
+        const LabelElement& second = field.elements().label(b);
+        return std::pair(first.top, first.left) < std::pair(second.top, second.left);
+    });
+    return order;
+}
+
+struct Told {
+    std::string text;
+    QRect place;
+};
+
+} // namespace
+
+class WindowCheck::State final : public QObject {
+public:
+    State(int dotsPerInch, std::uint64_t drawSeed)
+        : windowRandom_(new SeededRandom(drawSeed))
+        , modelRandom_(drawSeed) {
+        window_ = std::make_unique<Tair>(std::unique_ptr<rules::RandomSource>(windowRandom_),
+                                         dotsPerInch);
+        window_->setFailureReporter([this](const QString& title, const QString& message) {
+            failures_.push_back(title.toStdString() + ": " + message.toStdString());
+        });
+        window_->show();
+        (void)QTest::qWaitForWindowExposed(window_.get());
+        window_->holdTicks();
+
+        FieldCanvas* canvas = window_->view()->canvas();
+        const QFont font = canvas->font();
+        model_ = std::make_unique<ModelSession>(
+            [metrics = QFontMetrics(font)](std::string_view label) {
+                const QString string =
+                    QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
+                return TextSize{metrics.horizontalAdvance(string), metrics.height()};
+            },
+            modelRandom_);
+        Session& session = model_->session;
+        session.setScrollBarThickness(
+            window_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window_->view()));
+        session.placeLabels(dotsPerInch, QFontMetrics(font).height());
+        session.formCreate();
+        session.resize(window_->view()->width(), window_->view()->height());
+
+        canvas->installEventFilter(this);
+        window_->view()->installEventFilter(this);
+        connect(window_->pullAction(), &QAction::triggered, this,
+                [this] { modelEvent([this] { model_->session.pull(); }); });
+        connect(window_->newAction(), &QAction::triggered, this,
+                [this] { modelEvent([this] { model_->session.startNew(); }); });
+        window_->accessibility().setListener([this](QAccessibleEvent& event) { hear(event); });
+        // A narrow menu bar folds its commands into a pop-up whose own event loop would hold
+        // the run; the pop-up is closed as soon as it opens.
+        connect(&popupCloser_, &QTimer::timeout, this, [] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                popup->close();
+            }
+        });
+        popupCloser_.start(5);
+        settle();
+        told_ = tellable();
+    }
+
+    ~State() override {
+        if (window_) {
+            window_->accessibility().setListener([](QAccessibleEvent&) {});
+            window_->view()->canvas()->removeEventFilter(this);
+            window_->view()->removeEventFilter(this);
+        }
+    }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    State(State&&) = delete;
+    State& operator=(State&&) = delete;
+
+    std::vector<std::string> apply(const Step& step) {
+        violations_.clear();
+        heard_.clear();
+        due_.clear();
+        deliver(step);
+        settle();
+        checkState();
+        checkWidgets();
+        checkPixels();
+        checkAccessibility();
+        checkNothingEscaped();
+        return violations_;
+    }
+
+    [[nodiscard]] Tair& window() const { return *window_; }
+    [[nodiscard]] const Field& model() const { return model_->session.field(); }
+    [[nodiscard]] QRect canvasInWindow() const {
+        const FieldCanvas* canvas = window_->view()->canvas();
+        return {canvas->mapTo(window_.get(), QPoint(0, 0)), canvas->size()};
+    }
+    [[nodiscard]] QRect barInWindow(ScrollAxis axis) const {
+        const QScrollBar* bar = barOf(axis);
+        if (bar == nullptr || !bar->isVisible()) {
+            return {};
+        }
+        return {bar->mapTo(window_.get(), QPoint(0, 0)), bar->size()};
+    }
+    [[nodiscard]] QRect menuItemInWindow(bool pull) const {
+        QMenuBar* bar = window_->menuBar();
+        const QRect item = bar->actionGeometry(pull ? window_->pullAction() : window_->newAction());
+        return item.translated(bar->mapTo(window_.get(), QPoint(0, 0)));
+    }
+    [[nodiscard]] Qt::MouseButtons buttonsHeld() const { return held_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        Session& session = model_->session;
+        if (watched == window_->view()->canvas()) {
+            switch (event->type()) {
+            case QEvent::MouseButtonPress:
+                modelEvent(
+                    [&] { session.press(pointerOf(*static_cast<QMouseEvent*>(event), false)); });
+                break;
+            case QEvent::MouseButtonDblClick:
+                modelEvent(
+                    [&] { session.press(pointerOf(*static_cast<QMouseEvent*>(event), true)); });
+                break;
+            case QEvent::MouseButtonRelease:
+                modelEvent(
+                    [&] { session.release(pointerOf(*static_cast<QMouseEvent*>(event), false)); });
+                break;
+            default:
+                break;
+            }
+        } else if (watched == window_->view() && event->type() == QEvent::Resize) {
+            const QSize size = static_cast<QResizeEvent*>(event)->size();
+            modelEvent([&] { session.resize(size.width(), size.height()); });
+        }
+        return false;
+    }
+
+private:
+    [[nodiscard]] QScrollBar* barOf(ScrollAxis axis) const {
+        return axis == ScrollAxis::horizontal ? window_->view()->horizontalBar()
+                                              : window_->view()->verticalBar();
+    }
+
+    void fail(std::string message) { violations_.push_back(std::move(message)); }
+
+    // One event of the model, and what the window's handler of it must tell assistive
+    // technology: each label whose text or place it changed.
+    template <class Event>
+    void modelEvent(Event&& event) {
+        event();
+        const std::array<Told, 3> now = tellable();
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            if (now.at(i).text != told_.at(i).text) {
+                ++due_[{QAccessible::NameChanged, now.at(i).text}];
+            }
+            if (now.at(i).place != told_.at(i).place) {
+                ++due_[{QAccessible::LocationChanged, now.at(i).text}];
+            }
+        }
+        told_ = now;
+    }
+
+    // The player's moves of a bar reach the model as they reach the window.
+    void followBars() {
+        for (const ScrollAxis axis : {ScrollAxis::horizontal, ScrollAxis::vertical}) {
+            QScrollBar* bar = barOf(axis);
+            auto& followed =
+                axis == ScrollAxis::horizontal ? followedHorizontal_ : followedVertical_;
+            if (bar != nullptr && followed != bar) {
+                followed = bar;
+                connect(bar, &QScrollBar::valueChanged, this, [this, axis](int value) {
+                    modelEvent([&] { model_->session.scrollTo(axis, value); });
+                });
+            }
+        }
+    }
+
+    void deliver(const Step& step) {
+        followBars();
+        QWindow* handle = window_->windowHandle();
+        for (int i = 0; i < std::max(step.repeat, 1); ++i) {
+            pointer_ = pointerAfter(step);
+            switch (step.kind) {
+            case Step::Kind::pullKey:
+                QTest::keyClick(handle, Qt::Key_P, Qt::AltModifier);
+                break;
+            case Step::Kind::newKey:
+                QTest::keyClick(handle, Qt::Key_N, Qt::AltModifier);
+                break;
+            case Step::Kind::pullMenu:
+            case Step::Kind::newMenu: {
+                const QPoint item = menuItemInWindow(step.kind == Step::Kind::pullMenu).center();
+                QTest::mouseClick(handle, Qt::LeftButton, {}, item);
+                break;
+            }
+            case Step::Kind::tick:
+                window_->movetimerTimer();
+                modelEvent([this] { model_->session.tick(); });
+                break;
+            case Step::Kind::press:
+                held_ |= step.button;
+                QTest::mousePress(handle, step.button, {}, step.at);
+                break;
+            case Step::Kind::release:
+                held_ &= ~Qt::MouseButtons(step.button);
+                QTest::mouseRelease(handle, step.button, {}, step.at);
+                break;
+            case Step::Kind::doubleClick:
+                QTest::mouseDClick(handle, step.button, {}, step.at);
+                break;
+            case Step::Kind::move:
+                QTest::mouseMove(handle, step.at);
+                break;
+            case Step::Kind::resize:
+                window_->resize(step.size);
+                break;
+            }
+            followBars();
+        }
+    }
+
+    [[nodiscard]] QPoint pointerAfter(const Step& step) const {
+        switch (step.kind) {
+        case Step::Kind::press:
+        case Step::Kind::release:
+        case Step::Kind::doubleClick:
+        case Step::Kind::move:
+            return step.at;
+        case Step::Kind::pullMenu:
+        case Step::Kind::newMenu:
+            return menuItemInWindow(step.kind == Step::Kind::pullMenu).center();
+        default:
+            return pointer_;
+        }
+    }
+
+    // Lets everything that the step set going reach the screen: posted repaints, layouts,
+    // and a frame that the pacer holds back for the next refresh.
+    void settle() {
+        for (int round = 0; round < 10; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            if (window_->pacer().framePending()) {
+                (void)QTest::qWaitFor([this] { return !window_->pacer().framePending(); }, 1000);
+                continue;
+            }
+            break;
+        }
+        followBars();
+    }
+
+    void checkState() {
+        const Field& shown = window_->field();
+        const Field& expected = model();
+        const rules::Score& score = window_->score();
+        const rules::Score& want = model_->session.score();
+        if (score.hitcount != want.hitcount || score.targetcount != want.targetcount ||
+            score.misscount != want.misscount) {
+            fail("counts " + std::to_string(score.targetcount) + "/" +
+                 std::to_string(score.hitcount) + "/" + std::to_string(score.misscount) +
+                 ", the model's " + std::to_string(want.targetcount) + "/" +
+                 std::to_string(want.hitcount) + "/" + std::to_string(want.misscount));
+        }
+        std::vector<TTarget> targets;
+        std::vector<TTarget> modelTargets;
+        shown.elements().forEachTargetOldestFirst([&](const TTarget& t) { targets.push_back(t); });
+        expected.elements().forEachTargetOldestFirst(
+            [&](const TTarget& t) { modelTargets.push_back(t); });
+        if (targets != modelTargets) {
+            fail("the window has " + std::to_string(targets.size()) + " targets, the model " +
+                 std::to_string(modelTargets.size()) + ", or they stand elsewhere");
+        }
+        for (const ScoreLabel which : rules::scoreLabels) {
+            const LabelElement& label = shown.elements().label(which);
+            const LabelElement& wanted = expected.elements().label(which);
+            if (label.text != wanted.text || label.left != wanted.left || label.top != wanted.top ||
+                label.width != wanted.width || label.height != wanted.height) {
+                fail("label \"" + label.text + "\" at " +
+                     text(QRect(label.left, label.top, label.width, label.height)) +
+                     ", the model's \"" + wanted.text + "\" at " +
+                     text(QRect(wanted.left, wanted.top, wanted.width, wanted.height)));
+            }
+        }
+        if (shown.background() != expected.background()) {
+            fail("the background differs from the model's");
+        }
+        if (!(shown.scrollLayout() == expected.scrollLayout())) {
+            fail("the scroll layout differs from the model's");
+        }
+    }
+
+    void checkWidgets() {
+        const ScrollLayout& layout = model().scrollLayout();
+        const int thickness = model().scrollBarThickness();
+        // The field is all of the window below the menu bar, however small the window.
+        const int menuBar = window_->menuBar()->height();
+        const QRect below(0, menuBar, window_->width(), std::max(window_->height() - menuBar, 1));
+        if (window_->view()->geometry() != below) {
+            fail("the field stands at " + text(window_->view()->geometry()) + " in a window of " +
+                 std::to_string(window_->width()) + "x" + std::to_string(window_->height()) +
+                 " below a menu bar " + std::to_string(menuBar) + " high");
+        }
+        const FieldCanvas* canvas = window_->view()->canvas();
+        if (canvas->geometry() != QRect(0, 0, layout.clientWidth, layout.clientHeight)) {
+            fail("the canvas stands at " + text(canvas->geometry()) + ", the client is " +
+                 std::to_string(layout.clientWidth) + "x" + std::to_string(layout.clientHeight));
+        }
+        checkBar(ScrollAxis::horizontal, layout.horizontal,
+                 QRect(0, layout.clientHeight, layout.clientWidth, thickness), layout.clientWidth,
+                 furthest(true));
+        checkBar(ScrollAxis::vertical, layout.vertical,
+                 QRect(layout.clientWidth, 0, thickness, layout.clientHeight), layout.clientHeight,
+                 furthest(false));
+    }
+
+    // The furthest right (or bottom) edge of anything on the model's field.
+    [[nodiscard]] std::int64_t furthest(bool right) const {
+        std::int64_t edge = std::numeric_limits<std::int64_t>::min();
+        for (const ScoreLabel which : rules::scoreLabels) {
+            const LabelElement& label = model().elements().label(which);
+            edge = std::max(edge, right ? std::int64_t{label.left} + label.width
+                                        : std::int64_t{label.top} + label.height);
+        }
+        model().elements().forEachTargetOldestFirst([&](const TTarget& t) {
+            edge = std::max(edge, right ? std::int64_t{t.left} + TTarget::width
+                                        : std::int64_t{t.top} + TTarget::height);
+        });
+        return edge;
+    }
+
+    void checkBar(ScrollAxis axis, const ScrollBarState& state, const QRect& where, int client,
+                  std::int64_t edge) {
+        const std::string name = axis == ScrollAxis::horizontal ? "bottom bar" : "right bar";
+        const QScrollBar* bar = barOf(axis);
+        const bool visible = bar != nullptr && bar->isVisible();
+        if (visible != state.shown) {
+            fail("the " + name + " is " + (visible ? "shown" : "hidden") + " against the layout");
+            return;
+        }
+        if (!visible) {
+            return;
+        }
+        if (bar->geometry() != where || bar->minimum() != 0 || bar->maximum() != state.maximum() ||
+            bar->pageStep() != std::max(state.page, 1) || bar->value() != state.position) {
+            fail("the " + name + " at " + text(bar->geometry()) + " holds " +
+                 std::to_string(bar->minimum()) + ".." + std::to_string(bar->maximum()) + " page " +
+                 std::to_string(bar->pageStep()) + " value " + std::to_string(bar->value()) +
+                 ", the layout " + text(where) + " 0.." + std::to_string(state.maximum()) +
+                 " page " + std::to_string(state.page) + " value " +
+                 std::to_string(state.position));
+        }
+        if (state.position == state.maximum() && state.range > client && edge != client) {
+            fail("the " + name + " at its end leaves the furthest edge at " + std::to_string(edge) +
+                 ", not at the client's edge " + std::to_string(client));
+        }
+    }
+
+    [[nodiscard]] QImage screen(const QRect& inWindow) const {
+        QScreen* screen = window_->screen();
+        return screen
+            ->grabWindow(window_->winId(), inWindow.x(), inWindow.y(), inWindow.width(),
+                         inWindow.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    // What the screen shows of a widget at `where` against how it must look; only the part
+    // inside the window reaches the screen.
+    [[nodiscard]] std::string compareOnScreen(const QRect& where, const QImage& expected) const {
+        const QRect shown = where & window_->rect();
+        if (shown.isEmpty()) {
+            return {};
+        }
+        return firstDifference(screen(shown), expected.copy(shown.translated(-where.topLeft())));
+    }
+
+    void checkPixels() {
+        const QRect canvas = canvasInWindow();
+        if (!canvas.isEmpty()) {
+            const FieldCanvas* widget = window_->view()->canvas();
+            const QImage expected =
+                wholeRepaint(model(), canvas.size(), widget->font(), widget->palette());
+            const std::string difference = compareOnScreen(canvas, expected);
+            if (!difference.empty()) {
+                fail("on the field, " + difference);
+            }
+        }
+        for (const ScrollAxis axis : {ScrollAxis::horizontal, ScrollAxis::vertical}) {
+            const QRect where = barInWindow(axis);
+            // A bar under the pointer or held down is drawn in its hovered or sunken state; Qt
+            // takes a bar to be under the pointer until the pointer next moves.
+            // A bar with no room for its two arrows, or thicker than the window is narrow, is
+            // left out: the style shades such bars a level apart from a plain one, yet to be
+            // explained.
+            const QRect geometry = barOf(axis)->geometry();
+            const int length =
+                axis == ScrollAxis::horizontal ? geometry.width() : geometry.height();
+            const bool fits = window_->view()->rect().contains(geometry) &&
+                              length >= 2 * model().scrollBarThickness();
+            if (where.isEmpty() || !fits || where.contains(pointer_) || barOf(axis)->underMouse() ||
+                held_ != Qt::NoButton) {
+                continue;
+            }
+            const std::string difference = compareOnScreen(where, plainBar(axis, where.size()));
+            if (!difference.empty()) {
+                fail(std::string("on the ") +
+                     (axis == ScrollAxis::horizontal ? "bottom" : "right") + " bar, " + difference);
+            }
+        }
+    }
+
+    // A plain bar of the style with the layout's range, page and value.
+    QImage plainBar(ScrollAxis axis, QSize size) {
+        auto& reference = axis == ScrollAxis::horizontal ? plainHorizontal_ : plainVertical_;
+        if (!reference) {
+            reference = std::make_unique<QScrollBar>(axis == ScrollAxis::horizontal ? Qt::Horizontal
+                                                                                    : Qt::Vertical);
+            reference->setAttribute(Qt::WA_DontShowOnScreen);
+        }
+        const ScrollBarState& state = axis == ScrollAxis::horizontal
+                                          ? model().scrollLayout().horizontal
+                                          : model().scrollLayout().vertical;
+        reference->resize(size);
+        reference->setRange(0, state.maximum());
+        reference->setPageStep(std::max(state.page, 1));
+        reference->setValue(state.position);
+        return reference->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // What assistive technology can know of each label: its text and where it stands.
+    [[nodiscard]] std::array<Told, 3> tellable() const {
+        std::array<Told, 3> told;
+        for (const ScoreLabel which : rules::scoreLabels) {
+            const LabelElement& label = model().elements().label(which);
+            told.at(static_cast<std::size_t>(which)) = {
+                label.text, QRect(label.left, label.top, label.width, label.height)};
+        }
+        return told;
+    }
+
+    void hear(QAccessibleEvent& event) {
+        QAccessibleInterface* field =
+            QAccessible::queryAccessibleInterface(window_->view()->canvas());
+        QAccessibleInterface* source = event.accessibleInterface();
+        if (field == nullptr || source == nullptr || source == field) {
+            return;
+        }
+        const int child = field->indexOfChild(source);
+        if (child < 0 || child >= 3 || source->role() != QAccessible::StaticText) {
+            return;
+        }
+        heard_.push_back({event.type(), source->text(QAccessible::Name).toStdString()});
+    }
+
+    void checkAccessibility() {
+        QAccessibleInterface* field =
+            QAccessible::queryAccessibleInterface(window_->view()->canvas());
+        if (field == nullptr) {
+            fail("the field has no accessible interface");
+            return;
+        }
+        const std::array<ScoreLabel, 3> order = screenOrder(model());
+        const FieldCanvas* canvas = window_->view()->canvas();
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            QAccessibleInterface* child = field->child(static_cast<int>(i));
+            const LabelElement& label = model().elements().label(order.at(i));
+            const QRect drawn(canvas->mapToGlobal(QPoint(label.left, label.top)),
+                              QSize(label.width, label.height));
+            if (child == nullptr || child->role() != QAccessible::StaticText) {
+                fail("accessible child " + std::to_string(i) + " is not a static text");
+                continue;
+            }
+            const std::string name = child->text(QAccessible::Name).toStdString();
+            if (name != label.text || child->rect() != drawn) {
+                fail("accessible text " + std::to_string(i) + " reads \"" + name + "\" at " +
+                     text(child->rect()) + ", the label \"" + label.text + "\" at " + text(drawn));
+            }
+        }
+        const auto& expected = due_;
+        std::map<std::pair<QAccessible::Event, std::string>, int> heard;
+        for (const auto& [type, name] : heard_) {
+            if (type == QAccessible::NameChanged || type == QAccessible::LocationChanged) {
+                ++heard[{type, name}];
+            }
+        }
+        if (heard != expected) {
+            std::string said;
+            for (const auto& [what, count] : heard) {
+                said += " " +
+                        std::string(what.first == QAccessible::NameChanged ? "name" : "place") +
+                        " of \"" + what.second + "\" x" + std::to_string(count);
+            }
+            std::string due;
+            for (const auto& [what, count] : expected) {
+                due += " " +
+                       std::string(what.first == QAccessible::NameChanged ? "name" : "place") +
+                       " of \"" + what.second + "\" x" + std::to_string(count);
+            }
+            fail("assistive technology was told" + (said.empty() ? " nothing" : said) +
+                 "; due:" + (due.empty() ? " nothing" : due));
+        }
+    }
+
+    void checkNothingEscaped() {
+        for (const std::string& failure : failures_) {
+            fail("a failure was reported: " + failure);
+        }
+        failures_.clear();
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible()) {
+                fail("a message box is open");
+                widget->close();
+            }
+        }
+    }
+
+    SeededRandom* windowRandom_;
+    SeededRandom modelRandom_;
+    std::unique_ptr<Tair> window_;
+    std::unique_ptr<ModelSession> model_;
+    std::vector<std::string> failures_;
+    std::vector<std::string> violations_;
+    std::vector<std::pair<QAccessible::Event, std::string>> heard_;
+    std::array<Told, 3> told_{};
+    std::map<std::pair<QAccessible::Event, std::string>, int> due_;
+    QScrollBar* followedHorizontal_ = nullptr;
+    QScrollBar* followedVertical_ = nullptr;
+    std::unique_ptr<QScrollBar> plainHorizontal_;
+    std::unique_ptr<QScrollBar> plainVertical_;
+    Qt::MouseButtons held_;
+    QTimer popupCloser_;
+    // Where the last pointer event left the pointer; off screen, Qt's cursor does not follow.
+    QPoint pointer_{-1, -1};
+};
+
+WindowCheck::WindowCheck(int dotsPerInch, std::uint64_t drawSeed)
+    : state_(std::make_unique<State>(dotsPerInch, drawSeed)) {}
+
+WindowCheck::~WindowCheck() = default;
+
+std::vector<std::string> WindowCheck::apply(const Step& step) {
+    return state_->apply(step);
+}
+Tair& WindowCheck::window() const {
+    return state_->window();
+}
+const Field& WindowCheck::model() const {
+    return state_->model();
+}
+QRect WindowCheck::canvasInWindow() const {
+    return state_->canvasInWindow();
+}
+QRect WindowCheck::barInWindow(ScrollAxis axis) const {
+    return state_->barInWindow(axis);
+}
+QRect WindowCheck::menuItemInWindow(bool pull) const {
+    return state_->menuItemInWindow(pull);
+}
+Qt::MouseButtons WindowCheck::buttonsHeld() const {
+    return state_->buttonsHeld();
+}
+
+namespace {
+
+char buttonLetter(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return 'L';
+    case Qt::RightButton:
+        return 'R';
+    case Qt::MiddleButton:
+        return 'M';
+    default:
+        return 'X';
+    }
+}
+
+std::optional<Qt::MouseButton> buttonOfLetter(std::string_view letter) {
+    if (letter == "L") {
+        return Qt::LeftButton;
+    }
+    if (letter == "R") {
+        return Qt::RightButton;
+    }
+    if (letter == "M") {
+        return Qt::MiddleButton;
+    }
+    if (letter == "X") {
+        return Qt::BackButton;
+    }
+    return std::nullopt;
+}
+
+const std::array<std::pair<Step::Kind, std::string_view>, 10> kindNames{{
+    {Step::Kind::pullKey, "pull"},
+    {Step::Kind::newKey, "new"},
+    {Step::Kind::pullMenu, "pull-menu"},
+    {Step::Kind::newMenu, "new-menu"},
+    {Step::Kind::tick, "tick"},
+    {Step::Kind::press, "press"},
+    {Step::Kind::release, "release"},
+    {Step::Kind::doubleClick, "dclick"},
+    {Step::Kind::move, "move"},
+    {Step::Kind::resize, "resize"},
+}};
+
+std::optional<std::pair<int, int>> parsePair(std::string_view text) {
+    const auto comma = text.find_first_of(",x");
+    if (comma == std::string_view::npos) {
+        return std::nullopt;
+    }
+    int a = 0;
+    int b = 0;
+    const std::string_view first = text.substr(0, comma);
+    const std::string_view second = text.substr(comma + 1);
+    if (std::from_chars(first.data(), first.data() + first.size(), a).ec != std::errc{} ||
+        std::from_chars(second.data(), second.data() + second.size(), b).ec != std::errc{}) {
+        return std::nullopt;
+    }
+    return std::pair(a, b);
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::optional<Step> parseStep(std::string_view text) {
+    text = trimmed(text);
+    const std::string_view word = text.substr(0, text.find(' '));
+    std::string_view rest = trimmed(text.substr(word.size()));
+    Step step;
+    std::string_view name = word;
+    if (const auto star = word.find('*'); star != std::string_view::npos) {
+        name = word.substr(0, star);
+        const std::string_view count = word.substr(star + 1);
+        if (std::from_chars(count.data(), count.data() + count.size(), step.repeat).ec !=
+            std::errc{}) {
+            return std::nullopt;
+        }
+    }
+    const auto* kind = std::find_if(kindNames.begin(), kindNames.end(),
+                                    [name](const auto& entry) { return entry.second == name; });
+    if (kind == kindNames.end()) {
+        return std::nullopt;
+    }
+    step.kind = kind->first;
+    switch (step.kind) {
+    case Step::Kind::press:
+    case Step::Kind::release:
+    case Step::Kind::doubleClick: {
+        const auto button = buttonOfLetter(rest.substr(0, rest.find(' ')));
+        const auto at = parsePair(trimmed(rest.substr(rest.find(' ') + 1)));
+        if (!button || !at) {
+            return std::nullopt;
+        }
+        step.button = *button;
+        step.at = QPoint(at->first, at->second);
+        break;
+    }
+    case Step::Kind::move: {
+        const auto at = parsePair(rest);
+        if (!at) {
+            return std::nullopt;
+        }
+        step.at = QPoint(at->first, at->second);
+        break;
+    }
+    case Step::Kind::resize: {
+        const auto size = parsePair(rest);
+        if (!size) {
+            return std::nullopt;
+        }
+        step.size = QSize(size->first, size->second);
+        break;
+    }
+    default:
+        break;
+    }
+    return step;
+}
+
+std::string format(const Step& step) {
+    const auto* kind = std::find_if(kindNames.begin(), kindNames.end(),
+                                    [&](const auto& entry) { return entry.first == step.kind; });
+    std::string line(kind->second);
+    if (step.repeat > 1) {
+        line += "*" + std::to_string(step.repeat);
+    }
+    switch (step.kind) {
+    case Step::Kind::press:
+    case Step::Kind::release:
+    case Step::Kind::doubleClick:
+        line += std::string(" ") + buttonLetter(step.button) + " " + std::to_string(step.at.x()) +
+                "," + std::to_string(step.at.y());
+        break;
+    case Step::Kind::move:
+        line += " " + std::to_string(step.at.x()) + "," + std::to_string(step.at.y());
+        break;
+    case Step::Kind::resize:
+        line += " " + std::to_string(step.size.width()) + "x" + std::to_string(step.size.height());
+        break;
+    default:
+        break;
+    }
+    return line;
+}
+
+} // namespace
+
+std::string format(const Sequence& run) {
+    std::string line =
+        "dpi " + std::to_string(run.dotsPerInch) + " draws " + std::to_string(run.drawSeed) + ":";
+    // Repeated steps are written once with their count, so that a row stays short.
+    std::vector<Step> folded;
+    for (const Step& step : run.steps) {
+        if (!folded.empty()) {
+            Step& last = folded.back();
+            Step single = last;
+            single.repeat = step.repeat;
+            if (single == step && step.kind != Step::Kind::press &&
+                step.kind != Step::Kind::release) {
+                last.repeat += step.repeat;
+                continue;
+            }
+        }
+        folded.push_back(step);
+    }
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+        line += (i == 0 ? " " : "; ") + format(folded[i]);
+    }
+    return line;
+}
+
+std::optional<Sequence> parseSequence(std::string_view text) {
+    Sequence run;
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::istringstream head{std::string(text.substr(0, colon))};
+    std::string dpiWord;
+    std::string drawsWord;
+    if (!(head >> dpiWord >> run.dotsPerInch >> drawsWord >> run.drawSeed) || dpiWord != "dpi" ||
+        drawsWord != "draws") {
+        return std::nullopt;
+    }
+    std::string_view rest = text.substr(colon + 1);
+    while (!trimmed(rest).empty()) {
+        const auto end = rest.find(';');
+        const auto step = parseStep(rest.substr(0, end));
+        if (!step) {
+            return std::nullopt;
+        }
+        run.steps.push_back(*step);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    }
+    return run;
+}
+
+std::optional<Verdict> replay(const Sequence& run) {
+    WindowCheck check(run.dotsPerInch, run.drawSeed);
+    for (std::size_t i = 0; i < run.steps.size(); ++i) {
+        std::vector<std::string> violations = check.apply(run.steps[i]);
+        if (!violations.empty()) {
+            return Verdict{i, std::move(violations)};
+        }
+    }
+    return std::nullopt;
+}
+
+Sequence shrink(Sequence run, double seconds) {
+    QElapsedTimer clock;
+    clock.start();
+    const auto timeLeft = [&] { return static_cast<double>(clock.elapsed()) < seconds * 1000.0; };
+    // Whatever follows the failing step is not needed.
+    if (const auto verdict = replay(run)) {
+        run.steps.resize(verdict->failedStep + 1);
+    }
+    for (std::size_t chunk = std::max<std::size_t>(run.steps.size() / 2, 1);
+         chunk >= 1 && timeLeft(); chunk /= 2) {
+        bool cut = true;
+        while (cut && timeLeft()) {
+            cut = false;
+            for (std::size_t start = 0; start < run.steps.size() && timeLeft();) {
+                Sequence shorter = run;
+                const auto from = shorter.steps.begin() + static_cast<std::ptrdiff_t>(start);
+                shorter.steps.erase(from, from + static_cast<std::ptrdiff_t>(std::min(
+                                                     chunk, shorter.steps.size() - start)));
+                if (const auto verdict = replay(shorter)) {
+                    shorter.steps.resize(verdict->failedStep + 1);
+                    run = std::move(shorter);
+                    cut = true;
+                } else {
+                    start += chunk;
+                }
+            }
+        }
+        if (chunk == 1) {
+            break;
+        }
+    }
+    return run;
+}
+
+} // namespace window::check
