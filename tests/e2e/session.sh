@@ -294,7 +294,10 @@ game_start() {
     WINDOW=$(timeout 30 xdotool search --sync --name "^${TITLE}\$" | head -n 1) ||
         fail "no window titled '$TITLE'"
     GEOMETRY=''
-    wait_until 20 client_geometry_settled || fail "the window did not settle"
+    # The geometry ends in the frame extents, which are missing while no window manager has
+    # taken the window in.
+    wait_until 20 client_geometry_settled ||
+        fail "the window did not settle: last at '$GEOMETRY' (x y width height and the frame's left right top bottom)"
     wait_until 20 menu_painted || fail "no menu bar found"
     focus_window
     wait_until 10 has_focus || fail "the window did not get the input focus"
