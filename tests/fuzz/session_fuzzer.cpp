@@ -7,6 +7,7 @@
 #include "window_core/pointer_router.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -165,12 +167,28 @@ void fieldClick(window::checked::CheckedSession& session, InputBytes& bytes) {
     session.release(event);
 }
 
-// A plain left click somewhere on the field.
-void plainFieldClick(window::checked::CheckedSession& session, InputBytes& bytes) {
-    const std::uint8_t x = bytes.front();
-    const PointerEvent event = fieldEvent(session, 0, x, bytes.front());
-    session.press(event);
-    session.release(event);
+// A plain left click on a spot of the field where the model has nothing, near one of its
+// corners or edges, chosen without reading the input; false when every spot is taken.
+bool missClick(window::checked::CheckedSession& session) {
+    const std::int32_t width = session.field().fieldWidth();
+    const std::int32_t height = session.field().fieldHeight();
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    const std::array<std::pair<std::int32_t, std::int32_t>, 5> spots{{{width - 1, height - 1},
+                                                                      {width - 1, 0},
+                                                                      {0, height - 1},
+                                                                      {width / 2, height - 1},
+                                                                      {width - 1, height / 2}}};
+    for (const auto& [x, y] : spots) {
+        const PointerEvent event = pointerEvent(0, toPointer(x), toPointer(y));
+        if (session.emptyAt(event.x, event.y)) {
+            session.press(event);
+            session.release(event);
+            return true;
+        }
+    }
+    return false;
 }
 
 // A press and a release at the same place, as a player's click.
@@ -242,10 +260,9 @@ void playEvent(std::uint8_t opcode, InputBytes& bytes, window::checked::CheckedS
 // shots keep up with the volleys and ticks that the fuzzer's mutations favour.
 //
 // Coverage rewards a loop for running more often, so the fuzzer's inputs drift towards
-// volleys and ticks; whenever fewer than one event in eight has been a hit or a miss, a left
-// click on the field follows as well, a miss unless it lands on a target or a text (or the
-// field has no room for one).
-// Returns how many clicks were added that way.
+// volleys and ticks; whenever fewer than one event in eight has been a hit or a miss, a click
+// on an empty spot of the field follows as well. It reads nothing of the input, so that the
+// seeds' bytes keep their meaning. Returns how many clicks were added that way.
 std::uint64_t playEvents(InputBytes& bytes, window::checked::CheckedSession& session) {
     std::uint64_t added = 0;
     while (!bytes.empty()) {
@@ -255,10 +272,7 @@ std::uint64_t playEvents(InputBytes& bytes, window::checked::CheckedSession& ses
             aimedClick(session, bytes);
         }
         const auto& counts = session.counts();
-        const bool fieldShows =
-            session.field().fieldWidth() > 0 && session.field().fieldHeight() > 0;
-        if ((counts.hits + counts.misses) * 8 < counts.events() && fieldShows && !bytes.empty()) {
-            plainFieldClick(session, bytes);
+        if ((counts.hits + counts.misses) * 8 < counts.events() && missClick(session)) {
             ++added;
         }
     }

@@ -331,6 +331,9 @@ public:
     [[nodiscard]] const TTarget& targetInFlight(std::size_t index) const {
         return targets_.at(index).target;
     }
+    [[nodiscard]] bool emptyAt(std::int32_t x, std::int32_t y) const {
+        return topmostAt(x, y).kind == Element::Kind::window;
+    }
     [[nodiscard]] std::size_t violations() const { return violations_; }
     [[nodiscard]] const EventCounts& counts() const { return counts_; }
 
@@ -423,6 +426,11 @@ private:
         if (held_ && (holder_.kind != Element::Kind::target || modelHolds(holder_.target))) {
             return holder_;
         }
+        return topmostAt(x, y);
+    }
+
+    // The topmost target, else the last label, else the window.
+    [[nodiscard]] Element topmostAt(std::int32_t x, std::int32_t y) const {
         for (auto index = targets_.size(); index-- > 0;) {
             const ModelTarget& target = targets_[index];
             if (rectangleHolds(target.target.left, target.target.top, TTarget::width,
@@ -679,6 +687,9 @@ std::size_t CheckedSession::targetCount() const {
 }
 const TTarget& CheckedSession::targetInFlight(std::size_t index) const {
     return state_->targetInFlight(index);
+}
+bool CheckedSession::emptyAt(std::int32_t x, std::int32_t y) const {
+    return state_->emptyAt(x, y);
 }
 std::size_t CheckedSession::violations() const {
     return state_->violations();

@@ -64,6 +64,8 @@ public:
     [[nodiscard]] std::size_t targetCount() const;
     // The model's target at `index` in launch order, below targetCount().
     [[nodiscard]] const TTarget& targetInFlight(std::size_t index) const;
+    // Whether the model has nothing at the field point: no target and no text.
+    [[nodiscard]] bool emptyAt(std::int32_t x, std::int32_t y) const;
     [[nodiscard]] std::size_t violations() const;
     [[nodiscard]] const EventCounts& counts() const;
 
