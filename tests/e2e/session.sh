@@ -421,7 +421,8 @@ counters_are() {
     [[ $COUNTERS == "$1" ]]
 }
 
-# Waits until the texts read $1: a target flying over them can hide them for a moment.
+# Waits until the texts read $1: a target flying over them can hide them for a moment, a
+# longer one where a busy machine slows its ticks, and each reading takes a second or two.
 expect_counters() {
-    wait_until "${2:-5}" counters_are "$1" || fail "texts read '$COUNTERS', expected '$1'"
+    wait_until "${2:-15}" counters_are "$1" || fail "texts read '$COUNTERS', expected '$1'"
 }

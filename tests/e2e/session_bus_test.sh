@@ -10,10 +10,12 @@ command -v dbus-launch >/dev/null || fail "dbus-launch is not installed, so noth
 
 session_start
 # LeakSanitizer cannot run under a tracer, so a sanitizer build leaves leaks to the other tests.
+# With -I 2 a SIGTERM ends strace and, through it, the game, as the cleanup needs; strace -o
+# would otherwise block it.
 cat >"$WORK/traced" <<TRACED
 #!/usr/bin/env bash
 export ASAN_OPTIONS="\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0"
-exec strace -f -qq -e trace=execve,connect,openat,creat,mkdir -o "$WORK/trace" "$PROGRAM"
+exec strace -f -qq -I 2 -e trace=execve,connect,openat,creat,mkdir -o "$WORK/trace" "$PROGRAM"
 TRACED
 chmod +x "$WORK/traced"
 
