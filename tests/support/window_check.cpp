@@ -9,10 +9,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -24,9 +26,24 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
 #include <map>
 #include <random>
 #include <sstream>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VELLISK_CHECK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELLISK_CHECK_ASAN 1
+#endif
+#endif
+#ifdef VELLISK_CHECK_ASAN
+// From the sanitizer's allocator interface, whose header GCC does not install.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace window::check {
 
@@ -168,6 +185,48 @@ struct Told {
     QRect place;
 };
 
+// Bytes the program holds on the heap. glibc counts what it keeps in its arenas and what it
+// maps for large blocks apart, and where a block of a given size goes depends on what was
+// freed before, so both count. Under AddressSanitizer its allocator serves every block and
+// keeps the count.
+std::size_t heapInUse() {
+#ifdef VELLISK_CHECK_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// How far the heap may stand above its first measure once the window rests. Qt keeps what it
+// learnt along the way, about 60 KB the first time in a process (the shortcut map's first
+// keys, glyphs of the digits it drew, a style's hints) and a few kilobytes after that, none
+// of it growing with play; the pixmaps its style keeps of bars it drew are dropped before
+// each measure. A leaked or never-shrunk frame buffer, or 16 bytes kept per target over the
+// six thousand targets of a row, stands above it.
+constexpr std::size_t restingHeapSlack = 128 * 1024;
+// A menu bar too narrow for its commands makes a fold-out menu, which Qt keeps with its own
+// window until the main window closes: once, whatever the play.
+constexpr std::size_t foldOutMenuAllowance = 128 * 1024;
+// glibc's per-thread cache keeps up to seven freed blocks of each small size, counted as in
+// use, so without GLIBC_TUNABLES=glibc.malloc.tcache_count=0 (as CTest runs the check) the
+// count wanders by up to seven of each of its 64 sizes, 32 to 1040 bytes.
+constexpr std::size_t threadCacheCeiling = 7 * (64 * 32 + 16 * (63 * 64 / 2));
+
+std::size_t heapCountWanders() {
+#ifdef VELLISK_CHECK_ASAN
+    return 0;
+#else
+    const char* tunables = std::getenv("GLIBC_TUNABLES"); // NOLINT(concurrency-mt-unsafe)
+    return tunables != nullptr && std::strstr(tunables, "glibc.malloc.tcache_count=0") != nullptr
+               ? 0
+               : threadCacheCeiling;
+#endif
+}
+
+// Ticks enough for a target anywhere on a field of the first size to fly out.
+constexpr int restTicksAtMost = 4000;
+
 } // namespace
 
 class WindowCheck::State final : public QObject {
@@ -217,6 +276,17 @@ public:
         popupCloser_.start(5);
         settle();
         told_ = tellable();
+
+        // The check's own parts are made before the heap is first measured, and the screen
+        // and the accessible texts read once, so that only the window's memory is compared.
+        plainHorizontal_ = plainBarOf(Qt::Horizontal);
+        plainVertical_ = plainBarOf(Qt::Vertical);
+        checkPixels();
+        checkAccessibility();
+        violations_.clear();
+        startSize_ = window_->size();
+        QPixmapCache::clear();
+        heapAtStart_ = heapInUse();
     }
 
     ~State() override {
@@ -242,6 +312,9 @@ public:
         checkPixels();
         checkAccessibility();
         checkNothingEscaped();
+        if (step.kind == Step::Kind::rest) {
+            checkMemory();
+        }
         return violations_;
     }
 
@@ -371,8 +444,61 @@ private:
             case Step::Kind::resize:
                 window_->resize(step.size);
                 break;
+            case Step::Kind::rest:
+                rest(handle);
+                break;
             }
             followBars();
+        }
+    }
+
+    void rest(QWindow* handle) {
+        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+            if ((held_ & button) != 0) {
+                QTest::mouseRelease(handle, button, {}, pointer_);
+            }
+        }
+        held_ = Qt::NoButton;
+        window_->resize(startSize_);
+        settle();
+        for (int tick = 0; tick < restTicksAtMost && model().elements().targetCount() > 0; ++tick) {
+            window_->movetimerTimer();
+            modelEvent([this] { model_->session.tick(); });
+            if (tick % 50 == 49) {
+                settle();
+            }
+        }
+        settle();
+        QTest::keyClick(handle, Qt::Key_N, Qt::AltModifier);
+    }
+
+    // Once nothing flies and the counts are back at zero, the window holds what it held when
+    // it first showed. The target array must give all of its memory back, which is exact;
+    // the heap as a whole must stand within a few of Qt's caches of its first measure.
+    void checkMemory() {
+        if (model().elements().targetCount() > 0) {
+            fail("targets still fly after " + std::to_string(restTicksAtMost) + " ticks");
+            return;
+        }
+        const std::size_t targetBytes = window_->field().elements().bytesHeldForTargets();
+        if (targetBytes != 0) {
+            fail("the window's empty field still holds " + std::to_string(targetBytes) +
+                 " bytes for targets");
+        }
+        // What the check itself kept of the step's events goes first.
+        std::vector<std::pair<QAccessible::Event, std::string>>().swap(heard_);
+        QPixmapCache::clear();
+        const std::size_t heap = heapInUse();
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const bool folded =
+            std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* widget) {
+                return qobject_cast<const QMenu*>(widget) != nullptr;
+            });
+        const std::size_t allowed = heapAtStart_ + restingHeapSlack + heapCountWanders() +
+                                    (folded ? foldOutMenuAllowance : 0);
+        if (heap > allowed) {
+            fail("the window at rest holds " + std::to_string(heap - heapAtStart_) +
+                 " bytes more on the heap than when it first showed");
         }
     }
 
@@ -567,13 +693,14 @@ private:
     }
 
     // A plain bar of the style with the layout's range, page and value.
+    static std::unique_ptr<QScrollBar> plainBarOf(Qt::Orientation orientation) {
+        auto bar = std::make_unique<QScrollBar>(orientation);
+        bar->setAttribute(Qt::WA_DontShowOnScreen);
+        return bar;
+    }
+
     QImage plainBar(ScrollAxis axis, QSize size) {
-        auto& reference = axis == ScrollAxis::horizontal ? plainHorizontal_ : plainVertical_;
-        if (!reference) {
-            reference = std::make_unique<QScrollBar>(axis == ScrollAxis::horizontal ? Qt::Horizontal
-                                                                                    : Qt::Vertical);
-            reference->setAttribute(Qt::WA_DontShowOnScreen);
-        }
+        const auto& reference = axis == ScrollAxis::horizontal ? plainHorizontal_ : plainVertical_;
         const ScrollBarState& state = axis == ScrollAxis::horizontal
                                           ? model().scrollLayout().horizontal
                                           : model().scrollLayout().vertical;
@@ -688,6 +815,8 @@ private:
     QTimer popupCloser_;
     // Where the last pointer event left the pointer; off screen, Qt's cursor does not follow.
     QPoint pointer_{-1, -1};
+    QSize startSize_;
+    std::size_t heapAtStart_ = 0;
 };
 
 WindowCheck::WindowCheck(int dotsPerInch, std::uint64_t drawSeed)
@@ -748,7 +877,7 @@ std::optional<Qt::MouseButton> buttonOfLetter(std::string_view letter) {
     return std::nullopt;
 }
 
-const std::array<std::pair<Step::Kind, std::string_view>, 10> kindNames{{
+const std::array<std::pair<Step::Kind, std::string_view>, 11> kindNames{{
     {Step::Kind::pullKey, "pull"},
     {Step::Kind::newKey, "new"},
     {Step::Kind::pullMenu, "pull-menu"},
@@ -759,6 +888,7 @@ const std::array<std::pair<Step::Kind, std::string_view>, 10> kindNames{{
     {Step::Kind::doubleClick, "dclick"},
     {Step::Kind::move, "move"},
     {Step::Kind::resize, "resize"},
+    {Step::Kind::rest, "rest"},
 }};
 
 std::optional<std::pair<int, int>> parsePair(std::string_view text) {

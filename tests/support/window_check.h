@@ -30,6 +30,9 @@ struct Step {
         doubleClick,
         move,
         resize,
+        // The player lets go of the mouse, gives the window back its first size, lets every
+        // target fly out and chooses new; then the window's memory must be back where it was.
+        rest,
     };
     Kind kind = Kind::tick;
     Qt::MouseButton button = Qt::NoButton;

@@ -51,7 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
             "300x5; tick"},
         Row{"shots on targets, labels and the field at 144 dpi",
             "dpi 144 draws 3: pull-menu; press L 300,300; release L 300,300; dclick L 12,40; "
-            "press R 20,30; release R 20,30; new-menu; tick*4"}));
+            "press R 20,30; release R 20,30; new-menu; tick*4"},
+        Row{"six thousand targets flown out leave no memory behind",
+            "dpi 96 draws 11: pull*1200; tick*20; rest"},
+        Row{"a window that grew, scrolled and shrank with a button held gives its memory back",
+            "dpi 120 draws 5: pull*20; resize 2500x1800; tick*30; press L 40,60; resize 200x150; "
+            "tick*30; resize 3100x2300; rest"}));
 
 std::uint64_t environmentNumber(const char* name, std::uint64_t otherwise) {
     const char* value = std::getenv(name); // NOLINT(concurrency-mt-unsafe): before any thread
@@ -219,16 +224,27 @@ TEST(WindowCheck, RandomRunsShowWhatTheModelHolds) {
     static constexpr std::array<int, 4> resolutions{96, 120, 144, 192};
     QElapsedTimer clock;
     clock.start();
+    const auto timeLeft = [&] { return static_cast<double>(clock.elapsed()) < seconds * 1000.0; };
     std::uint64_t steps = 0;
     std::uint64_t windows = 0;
-    while (static_cast<double>(clock.elapsed()) < seconds * 1000.0) {
+    static constexpr int stepsPerWindow = 150;
+    while (timeLeft()) {
         Sequence run;
         run.dotsPerInch = resolutions.at(runs() % resolutions.size());
         run.drawSeed = runs() % 1000000;
+        // Reserved before the window first measures its heap, which the run's steps are not.
+        run.steps.reserve(stepsPerWindow + 1);
         WindowCheck check(run.dotsPerInch, run.drawSeed);
         ++windows;
-        for (int i = 0; i < 150; ++i) {
-            const Step step = chooser.next(check);
+        // Each window's life ends at rest, where its memory is compared with its start; the
+        // time is checked after every step, as a step takes far longer under the sanitizers.
+        for (int i = 0; i <= stepsPerWindow && timeLeft(); ++i) {
+            Step step;
+            if (i < stepsPerWindow) {
+                step = chooser.next(check);
+            } else {
+                step.kind = Step::Kind::rest;
+            }
             run.steps.push_back(step);
             const std::vector<std::string> violations = check.apply(step);
             ++steps;
