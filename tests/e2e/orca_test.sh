@@ -69,12 +69,19 @@ start_orca() {
  "profiles": {"default": {"profile": ["Default", "default"], "enableBraille": false}},
  "pronunciations": {}, "keybindings": {}}
 SETTINGS
+    # Orca will not start beside another of the same user, and replacing one would end the
+    # user's own screen reader: this one waits its turn.
+    wait_until 180 no_other_orca || fail "another Orca of this user runs: $(pgrep -u "$(id -u)" -x orca)"
     : >"$WORK/orca.log"
     script --quiet --flush --command "orca --user-prefs '$WORK/orca' --debug-file /dev/tty" \
         "$WORK/orca.log" >/dev/null 2>&1 </dev/null &
     ORCA_PID=$!
     wait_until 60 said_since 0 'Screen reader on\.' || fail "Orca did not start"
     SPOKEN=$(spoken_lines)
+}
+
+no_other_orca() {
+    ! pgrep -u "$(id -u)" -x orca >/dev/null
 }
 
 # How many utterances the log holds.
@@ -102,6 +109,16 @@ expect_spoken() {
     SPOKEN=$(spoken_lines)
     local at=${SAID%% - *} text=${SAID#*SPEECH OUTPUT: \'}
     note "$(printf '%-28s' "$*:") '${text%%\'*}' after $(latency "$sent" "$at") ms"
+}
+
+# The role of what Orca takes for the focus, from its own log.
+orca_focus() {
+    grep -aoE 'EVENT MANAGER: locusOfFocus: \[[a-z ]+ \||Changing locusOfFocus from .* to \[[a-z ]+ \|' \
+        "$WORK/orca.log" | tail -n 1 | sed -E 's/.*\[([a-z ]+) \|$/\1/'
+}
+
+orca_is_in_the_field() {
+    [[ $(orca_focus) == canvas ]]
 }
 
 # What the next utterance answers: a tick that drops targets, at a moment of its own.
@@ -157,8 +174,10 @@ for left in 1 2 3 4; do
     ((left < 4)) || fail "the last target that left was not told: $SAID"
 done
 # With a screen reader, Qt's menu bar may take the Alt key's release after the command for
-# a tap of Alt and offer its items; Escape leaves them, as a player does.
+# a tap of Alt and offer its items; Escape leaves them, as a player does, and Orca follows
+# the focus back into the field.
 press_keys Escape
+wait_until 20 orca_is_in_the_field || fail "Orca's focus stayed on the $(orca_focus)"
 # Where Am I, from the field that holds the focus, reads the latest score.
 expect_spoken 'targets = -4, hits = 0, misses = 0\.' press_keys KP_Enter
 has_focus || fail "the game's window lost the input focus"
