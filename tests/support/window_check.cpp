@@ -673,8 +673,10 @@ private:
             // A bar under the pointer or held down is drawn in its hovered or sunken state; Qt
             // takes a bar to be under the pointer until the pointer next moves.
             // A bar with no room for its two arrows, or thicker than the window is narrow, is
-            // left out: the style shades such bars a level apart from a plain one, yet to be
-            // explained.
+            // left out. Such a bar grabbed alone is a plain bar's pixel for pixel, with the
+            // same size, palette, state and range, and repainting it changes nothing; only
+            // where Qt puts it into the window's own picture do some of its shades come out
+            // one to five levels apart (resize 13x77 at 144 dpi, 1345x5 at 120 dpi).
             const QRect geometry = barOf(axis)->geometry();
             const int length =
                 axis == ScrollAxis::horizontal ? geometry.width() : geometry.height();
