@@ -197,7 +197,8 @@ private:
     // map it, with the events it discards as it starts: the window, shown as far as Qt knows,
     // is then never seen. So when a window manager appears, a window that is neither on
     // screen nor taken in (the window manager sets WM_STATE, as it does for a minimised one)
-    // asks again, a few times at growing intervals, since nothing says when it has started.
+    // asks again, at growing intervals for about a minute, since nothing says when it has
+    // started.
     void mapAgainIfDropped() {
         if (window_ == nullptr || !window_->isVisible() || mapsAsked_ >= mapLimit) {
             return;
@@ -215,7 +216,7 @@ private:
         }
         xcb_map_window(connection_, id_);
         xcb_flush(connection_);
-        mapAgain_.start(firstMapWait * (1 << mapsAsked_));
+        mapAgain_.start(std::min(firstMapWait * (1 << std::min(mapsAsked_, 8)), longestMapWait));
         ++mapsAsked_;
     }
 
@@ -229,8 +230,10 @@ private:
     bool configured_ = false;
     bool managerChanged_ = false;
     // The requests to map again since a window manager appeared.
-    static constexpr int mapLimit = 6;
+    // A window manager on a busy machine can take many seconds to start.
+    static constexpr int mapLimit = 40;
     static constexpr std::chrono::milliseconds firstMapWait{100};
+    static constexpr std::chrono::milliseconds longestMapWait{2000};
     QTimer mapAgain_;
     int mapsAsked_ = 0;
 };
