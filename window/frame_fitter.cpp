@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <utility>
 
 namespace window {
 
@@ -16,6 +17,8 @@ namespace {
 
 // A window manager on a busy machine can take its time to answer.
 constexpr std::chrono::seconds answerTime{10};
+// How long a shown window may stay unpainted before the fit starts without its frame.
+constexpr int unpaintedStartMilliseconds = 100;
 
 bool windowsPlaceThemselves() {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
@@ -65,12 +68,14 @@ FrameFitter::FrameFitter(QWidget& window, QSize outer)
     : QObject(&window)
     , window_(window)
     , outer_(outer)
-    , startAfterShow_(new QTimer(this))
+    , startSoon_(new QTimer(this))
+    , fitSoon_(new QTimer(this))
     , answerDeadline_(new QTimer(this)) {
-    // The platform window exists, and Qt knows its frame, once the show is complete.
-    startAfterShow_->setSingleShot(true);
-    startAfterShow_->setInterval(0);
-    connect(startAfterShow_, &QTimer::timeout, this, &FrameFitter::start);
+    startSoon_->setSingleShot(true);
+    connect(startSoon_, &QTimer::timeout, this, &FrameFitter::start);
+    fitSoon_->setSingleShot(true);
+    fitSoon_->setInterval(0);
+    connect(fitSoon_, &QTimer::timeout, this, [this] { step([this] { fit_->shown(); }); });
     answerDeadline_->setSingleShot(true);
     answerDeadline_->setInterval(answerTime);
     connect(answerDeadline_, &QTimer::timeout, this,
@@ -89,7 +94,19 @@ bool FrameFitter::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (event->type() == QEvent::Show && framed_ == nullptr && !event->spontaneous()) {
-        startAfterShow_->start();
+        // The first frame goes out as any window's does, and the fit follows it: before it,
+        // the frame would wait for the window system's answers. A window that opens
+        // minimised paints nothing and is fitted at once; one that stays unpainted, as when a
+        // window manager drops the request to map it, still starts to listen a little later.
+        firstFrameOut_ = (window_.windowState() & Qt::WindowMinimized) != 0;
+        startSoon_->start(firstFrameOut_ ? 0 : unpaintedStartMilliseconds);
+    } else if (event->type() == QEvent::Paint && !std::exchange(firstFrameOut_, true)) {
+        // Queued, so that the frame is sent first.
+        if (fit_ == nullptr) {
+            startSoon_->start(0);
+        } else {
+            fitSoon_->start();
+        }
     } else if (fit_ != nullptr && !fromX11_ &&
                (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         step([this] { fit_->frameChanged(); });
@@ -108,7 +125,9 @@ void FrameFitter::start() {
         framed_ = std::make_unique<QtFramedWindow>(window_);
     }
     fit_ = std::make_unique<FrameFit>(*framed_, outer_, screenToCentreOn());
-    step([this] { fit_->shown(); });
+    if (firstFrameOut_) {
+        step([this] { fit_->shown(); });
+    }
 }
 
 template <class Step>

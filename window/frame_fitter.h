@@ -12,7 +12,7 @@ class QWidget;
 
 namespace window {
 
-// Fits a top-level window's outer size, frame included, after its first show: the X11 window
+// Fits a top-level window's outer size, frame included, after its first frame: the X11 window
 // manager's frame read from the X server, Qt's own account of the frame elsewhere, and
 // centred where the platform lets a window place itself (not on Wayland, where the
 // compositor places windows). Everything it does answers an event; nothing polls.
@@ -42,7 +42,10 @@ private:
     // Made at the first show, when the platform window exists.
     std::unique_ptr<FramedWindow> framed_;
     std::unique_ptr<FrameFit> fit_;
-    QTimer* startAfterShow_;
+    // Listens to the window system, and fits the window, once its first frame is on its way.
+    QTimer* startSoon_;
+    QTimer* fitSoon_;
+    bool firstFrameOut_ = false;
     QTimer* answerDeadline_;
     bool fromX11_ = false;
 };

@@ -31,6 +31,10 @@ protected:
         });
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // The outer size is fitted once the first frame is out.
+        EXPECT_TRUE(QTest::qWaitFor([this] {
+            return window->frameGeometry().size() == QSize(form::outerWidth, form::outerHeight);
+        }));
         window->holdTicks();
     }
 

@@ -3,6 +3,7 @@
 #include "rules/random_source.h"
 #include "window/field_view.h"
 #include "window/frame_pacer.h"
+#include "window_core/form_description.h"
 #include "window_core/session.h"
 
 #include <QAccessible>
@@ -241,6 +242,10 @@ public:
         });
         window_->show();
         (void)QTest::qWaitForWindowExposed(window_.get());
+        // The outer size is fitted once the first frame is out, before the model starts.
+        (void)QTest::qWaitFor([this] {
+            return window_->frameGeometry().size() == QSize(form::outerWidth, form::outerHeight);
+        });
         window_->holdTicks();
 
         FieldCanvas* canvas = window_->view()->canvas();
@@ -770,18 +775,20 @@ private:
             }
         }
         if (heard != expected) {
-            std::string said;
-            for (const auto& [what, count] : heard) {
-                said += " " +
-                        std::string(what.first == QAccessible::NameChanged ? "name" : "place") +
-                        " of \"" + what.second + "\" x" + std::to_string(count);
-            }
-            std::string due;
-            for (const auto& [what, count] : expected) {
-                due += " " +
-                       std::string(what.first == QAccessible::NameChanged ? "name" : "place") +
-                       " of \"" + what.second + "\" x" + std::to_string(count);
-            }
+            // Appends, not " " + string: GCC 12 sees a false overlap in that insert at -O3.
+            const auto list = [](const auto& events) {
+                std::string all;
+                for (const auto& [what, count] : events) {
+                    all += what.first == QAccessible::NameChanged ? " name" : " place";
+                    all += " of \"";
+                    all += what.second;
+                    all += "\" x";
+                    all += std::to_string(count);
+                }
+                return all;
+            };
+            const std::string said = list(heard);
+            const std::string due = list(expected);
             fail("assistive technology was told" + (said.empty() ? " nothing" : said) +
                  "; due:" + (due.empty() ? " nothing" : due));
         }
