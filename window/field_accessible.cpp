@@ -70,62 +70,10 @@ QString scoreOf(const StackingList& elements) {
     return joined(texts);
 }
 
-// One label: a static text without a widget behind it, named by its current text.
-class LabelAccessible final : public QAccessibleInterface {
+// A part of the field without a widget behind it and without parts of its own.
+class FieldPartAccessible : public QAccessibleInterface {
 public:
-    LabelAccessible(FieldCanvas& canvas, ScoreLabel label)
-        : canvas_(&canvas)
-        , label_(label) {}
-
-    [[nodiscard]] bool isValid() const override { return !canvas_.isNull(); }
-    [[nodiscard]] QObject* object() const override { return nullptr; }
-    [[nodiscard]] QWindow* window() const override {
-        return isValid() ? canvas_->window()->windowHandle() : nullptr;
-    }
-    [[nodiscard]] QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override {
-        return nullptr;
-    }
-    [[nodiscard]] QAccessibleInterface* parent() const override {
-        return isValid() ? QAccessible::queryAccessibleInterface(canvas_.data()) : nullptr;
-    }
-    [[nodiscard]] QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
-    [[nodiscard]] int childCount() const override { return 0; }
-    [[nodiscard]] int indexOfChild(const QAccessibleInterface* /*child*/) const override {
-        return -1;
-    }
-    [[nodiscard]] QString text(QAccessible::Text which) const override {
-        if (which != QAccessible::Name || !isValid()) {
-            return {};
-        }
-        return QString::fromStdString(canvas_->field().elements().label(label_).text);
-    }
-    void setText(QAccessible::Text /*which*/, const QString& /*text*/) override {}
-    [[nodiscard]] QRect rect() const override {
-        return isValid() ? screenRect(*canvas_, label_) : QRect();
-    }
-    [[nodiscard]] QAccessible::Role role() const override { return QAccessible::StaticText; }
-    [[nodiscard]] QAccessible::State state() const override {
-        QAccessible::State state;
-        state.readOnly = true;
-        if (!isValid() || !canvas_->isVisible()) {
-            state.invisible = true;
-        } else {
-            const QRect onScreen(canvas_->mapToGlobal(QPoint(0, 0)), canvas_->size());
-            state.offscreen = !onScreen.intersects(rect());
-        }
-        return state;
-    }
-
-private:
-    QPointer<FieldCanvas> canvas_;
-    ScoreLabel label_;
-};
-
-// Where the latest change of the score is told: screen readers speak a notification as it
-// shows, wherever focus is, while they ignore the name changes of texts.
-class AnnouncementAccessible final : public QAccessibleInterface {
-public:
-    explicit AnnouncementAccessible(FieldCanvas& canvas)
+    explicit FieldPartAccessible(FieldCanvas& canvas)
         : canvas_(&canvas) {}
 
     [[nodiscard]] bool isValid() const override { return !canvas_.isNull(); }
@@ -144,6 +92,54 @@ public:
     [[nodiscard]] int indexOfChild(const QAccessibleInterface* /*child*/) const override {
         return -1;
     }
+
+protected:
+    [[nodiscard]] const FieldCanvas* canvas() const { return canvas_.data(); }
+
+private:
+    QPointer<FieldCanvas> canvas_;
+};
+
+// One label: a static text named by its current text.
+class LabelAccessible final : public FieldPartAccessible {
+public:
+    LabelAccessible(FieldCanvas& canvas, ScoreLabel label)
+        : FieldPartAccessible(canvas)
+        , label_(label) {}
+
+    [[nodiscard]] QString text(QAccessible::Text which) const override {
+        if (which != QAccessible::Name || !isValid()) {
+            return {};
+        }
+        return QString::fromStdString(canvas()->field().elements().label(label_).text);
+    }
+    void setText(QAccessible::Text /*which*/, const QString& /*text*/) override {}
+    [[nodiscard]] QRect rect() const override {
+        return isValid() ? screenRect(*canvas(), label_) : QRect();
+    }
+    [[nodiscard]] QAccessible::Role role() const override { return QAccessible::StaticText; }
+    [[nodiscard]] QAccessible::State state() const override {
+        QAccessible::State state;
+        state.readOnly = true;
+        if (!isValid() || !canvas()->isVisible()) {
+            state.invisible = true;
+        } else {
+            const QRect onScreen(canvas()->mapToGlobal(QPoint(0, 0)), canvas()->size());
+            state.offscreen = !onScreen.intersects(rect());
+        }
+        return state;
+    }
+
+private:
+    ScoreLabel label_;
+};
+
+// Where the latest change of the score is told: screen readers speak a notification as it
+// shows, wherever focus is, while they ignore the name changes of texts.
+class AnnouncementAccessible final : public FieldPartAccessible {
+public:
+    using FieldPartAccessible::FieldPartAccessible;
+
     [[nodiscard]] QString text(QAccessible::Text which) const override {
         return which == QAccessible::Name ? told_ : QString();
     }
@@ -163,7 +159,6 @@ public:
     }
 
 private:
-    QPointer<FieldCanvas> canvas_;
     QString told_;
 };
 
