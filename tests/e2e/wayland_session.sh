@@ -55,6 +55,10 @@ INI
         >"$WORK/weston.log" 2>&1 &
     COMPOSITOR_PID=$!
     export WAYLAND_DISPLAY=$SOCKET
+    # The game paints into shared memory; without the EGL buffer integration, which it never
+    # uses, Mesa's software driver is not loaded and unloaded at exit, where a sanitizer
+    # build's leak check finds what it kept in a library that is gone.
+    export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=shm-only
     wait_until 20 compositor_answers || fail "weston did not start: $(cat "$WORK/weston.log")"
     start_session_bus "$XDG_RUNTIME_DIR/bus"
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
