@@ -160,6 +160,10 @@ gsettings set org.gnome.desktop.interface toolkit-accessibility true
 start_speech
 start_orca
 
+# Qt holds key events for a screen reader, and keeps one at exit when the reader did not
+# answer in time; a sanitizer build leaves leaks to the tests without a screen reader.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 # Focus lands in the field as the window opens: the score is read there.
 expect_spoken 'targets = 0, hits = 0, misses = 0 canvas\.' game_start "$PROGRAM"
 expect_spoken 'notification targets = 5\.' press_keys alt+p
