@@ -1,63 +1,137 @@
 #include "window/termination_signals.h"
 
-#include <QSocketNotifier>
+#include <QtGlobal>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstddef>
+#include <cstring>
 #include <fcntl.h>
+#include <iterator>
+#include <mutex>
 #include <sys/uio.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace window {
 
 namespace {
 
-// The write end of the pipe for the handler; a lock-free atomic is safe to read in one.
-std::atomic<int> wakeUpFd{-1}; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+// The write ends of the live instances' pipes, for the handler: lock-free atomics are safe
+// to read in one.
+struct WakeUpSlot {
+    std::atomic<int> fd{-1};
+};
 static_assert(std::atomic<int>::is_always_lock_free);
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the handler's table
+std::array<WakeUpSlot, TerminationSignals::mostAtOnce> wakeUpSlots;
+// Handlers that may still write to a write end they have read: an instance waits for them
+// before it closes its pipe, whose number could otherwise be another file's by then.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): counted by the handler
+std::atomic<int> handlersRunning{0};
 
 extern "C" void wakeUpOnSignal(int /*signal*/) {
     const int savedErrno = errno;
-    const int fd = wakeUpFd.load(std::memory_order_relaxed);
-    if (fd >= 0) {
-        const char byte = 1;
-        // A full pipe already holds a wake-up, so a failed write loses nothing.
-        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+    handlersRunning.fetch_add(1);
+    for (const WakeUpSlot& slot : wakeUpSlots) {
+        if (const int fd = slot.fd.load(); fd >= 0) {
+            const char byte = 1;
+            // A full pipe already holds a wake-up, so a failed write loses nothing.
+            [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+        }
     }
+    handlersRunning.fetch_sub(1);
     errno = savedErrno;
 }
 
+// The live instances, oldest first, and the lock that orders their starts and ends.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): shared by the instances
+std::mutex liveMutex;
+std::vector<TerminationSignals*> liveOldestFirst;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
+
 } // namespace
+
+TerminationSignals::Descriptor::~Descriptor() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+TerminationSignals::Pipe TerminationSignals::openPipe() {
+    std::array<int, 2> ends{-1, -1};
+    if (::pipe2(ends.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
+        throw std::system_error(errno, std::generic_category(), "pipe2");
+    }
+    return Pipe{Descriptor(ends[0]), Descriptor(ends[1])};
+}
 
 TerminationSignals::TerminationSignals(std::function<void()> onSignal, QObject* parent)
     : QObject(parent)
-    , onSignal_(std::move(onSignal)) {
-    if (::pipe2(pipe_.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
-        throw std::system_error(errno, std::generic_category(), "pipe2");
+    , onSignal_(std::move(onSignal))
+    , pipe_(openPipe())
+    , notifier_(pipe_.readEnd.get(), QSocketNotifier::Read, this) {
+    connect(&notifier_, &QSocketNotifier::activated, this, &TerminationSignals::drain);
+    install();
+}
+
+void TerminationSignals::install() {
+    const std::scoped_lock lock(liveMutex);
+    std::vector<TerminationSignals*>& instances = liveOldestFirst;
+    const auto free = std::find_if(wakeUpSlots.begin(), wakeUpSlots.end(),
+                                   [](const WakeUpSlot& slot) { return slot.fd.load() < 0; });
+    if (free == wakeUpSlots.end()) {
+        throw std::system_error(EMFILE, std::generic_category(), "termination signal pipes");
     }
-    notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::drain);
-    wakeUpFd.store(pipe_[1], std::memory_order_relaxed);
+    instances.reserve(instances.size() + 1);
+    // The pipe is in the table before any handler is, so that no signal goes unheard.
+    slot_ = static_cast<std::size_t>(free - wakeUpSlots.begin());
+    free->fd.store(pipe_.writeEnd.get());
 
     struct sigaction action {};
     action.sa_handler = wakeUpOnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < handled.size(); ++i) {
-        ::sigaction(handled.at(i), &action, &previous_.at(i));
+        if (::sigaction(handled.at(i), &action, &replaced_.at(i)) != 0) {
+            const int error = errno;
+            while (i-- > 0) {
+                ::sigaction(handled.at(i), &replaced_.at(i), nullptr);
+            }
+            free->fd.store(-1);
+            throw std::system_error(error, std::generic_category(), "sigaction");
+        }
     }
+    instances.push_back(this);
 }
 
 TerminationSignals::~TerminationSignals() {
-    for (std::size_t i = 0; i < handled.size(); ++i) {
-        ::sigaction(handled.at(i), &previous_.at(i), nullptr);
+    {
+        const std::scoped_lock lock(liveMutex);
+        std::vector<TerminationSignals*>& instances = liveOldestFirst;
+        const auto self = std::find(instances.begin(), instances.end(), this);
+        if (const auto newer = std::next(self); newer != instances.end()) {
+            // The newer one replaced the handlers this one installed; it puts back what this
+            // one replaced.
+            (*newer)->replaced_ = replaced_;
+        } else {
+            for (std::size_t i = 0; i < handled.size(); ++i) {
+                if (::sigaction(handled.at(i), &replaced_.at(i), nullptr) != 0) {
+                    qWarning("The handler of signal %d could not be put back: %s", handled.at(i),
+                             std::strerror(errno));
+                }
+            }
+        }
+        instances.erase(self);
+        wakeUpSlots.at(slot_).fd.store(-1);
     }
-    wakeUpFd.store(-1, std::memory_order_relaxed);
-    notifier_->setEnabled(false);
-    ::close(pipe_[0]);
-    ::close(pipe_[1]);
+    while (handlersRunning.load() != 0) {
+        std::this_thread::yield();
+    }
+    notifier_.setEnabled(false);
 }
 
 void TerminationSignals::drain() {
@@ -65,7 +139,7 @@ void TerminationSignals::drain() {
     iovec chunk{bytes.data(), bytes.size()};
     // readv, not read: a read of a fixed buffer can never be checked by _FORTIFY_SOURCE,
     // and a plain read in the program is what Debian's hardening check takes as unfortified.
-    while (::readv(pipe_[0], &chunk, 1) > 0) {
+    while (::readv(pipe_.readEnd.get(), &chunk, 1) > 0) {
     }
     onSignal_();
 }
