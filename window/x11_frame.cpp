@@ -173,12 +173,17 @@ public:
     // True while a window manager runs: the root names a window that names itself.
     [[nodiscard]] bool managerRuns() const;
 
-    [[nodiscard]] xcb_window_t root() const {
-        const xcb_setup_t* setup = xcb_get_setup(connection_);
-        return xcb_setup_roots_iterator(setup).data->root;
+    [[nodiscard]] xcb_window_t root() const { return firstScreen()->root; }
+    [[nodiscard]] QSize screenSize() const {
+        const xcb_screen_t* screen = firstScreen();
+        return {screen->width_in_pixels, screen->height_in_pixels};
     }
 
 private:
+    [[nodiscard]] const xcb_screen_t* firstScreen() const {
+        return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    }
+
     // A new frame first: the answer to a request is read against it.
     void tell() {
         if (std::exchange(managerChanged_, false)) {
@@ -247,11 +252,22 @@ std::unique_ptr<X11FramedWindow> X11FramedWindow::open(QWidget& window, Listener
         std::make_unique<Connection>(window, x11->connection(), std::move(listener))));
 }
 
-// The property gives left, right, top, bottom; QMargins takes left, top, right, bottom.
-QMargins frameMarginsFromExtents(const std::array<std::uint32_t, 4>& extents) {
+// The property gives left, right, top, bottom; QMargins takes left, top, right, bottom. A
+// frame leaves room for the window on the screen: anything else, such as a window manager's
+// garbage read as a negative width, is no frame at all.
+std::optional<QMargins> frameMarginsFromExtents(const std::array<std::uint32_t, 4>& extents,
+                                                QSize screen) {
     const auto& [left, right, top, bottom] = extents;
-    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
-            static_cast<int>(bottom)};
+    // Summed in 64 bits, where two 32-bit sides cannot wrap around.
+    const auto across = std::uint64_t{left} + right;
+    const auto down = std::uint64_t{top} + bottom;
+    if (screen.width() <= 0 || screen.height() <= 0 ||
+        across >= static_cast<std::uint64_t>(screen.width()) ||
+        down >= static_cast<std::uint64_t>(screen.height())) {
+        return std::nullopt;
+    }
+    return QMargins{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                    static_cast<int>(bottom)};
 }
 
 X11FramedWindow::X11FramedWindow(std::unique_ptr<Connection> connection)
@@ -263,10 +279,15 @@ std::optional<FrameReading> X11FramedWindow::reading() const {
     xcb_connection_t* connection = connection_->connection();
     const xcb_window_t id = connection_->id();
     FrameReading reading;
+    std::optional<QMargins> frame;
     if (const auto extents =
             propertyValues<4>(connection, id, connection_->atom(frameExtents), XCB_ATOM_CARDINAL)) {
-        reading.frame = frameMarginsFromExtents(*extents);
+        frame = frameMarginsFromExtents(*extents, connection_->screenSize());
+    }
+    if (frame) {
+        reading.frame = *frame;
     } else if (answersRequests()) {
+        // A frame yet to come, or one that cannot be: the window stays as it is.
         return std::nullopt;
     }
     const auto geometry =

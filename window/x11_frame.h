@@ -3,18 +3,22 @@
 #include "window/frame_fit.h"
 
 #include <QMargins>
+#include <QSize>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
 namespace window {
 
-// The frame's widths from the four values of a _NET_FRAME_EXTENTS reply.
-QMargins frameMarginsFromExtents(const std::array<std::uint32_t, 4>& extents);
+// The frame's widths from the four values of a _NET_FRAME_EXTENTS reply, on an X screen of
+// the given size; empty when they cannot be a frame's, as a buggy window manager's can't.
+std::optional<QMargins> frameMarginsFromExtents(const std::array<std::uint32_t, 4>& extents,
+                                                QSize screen);
 
 // A top-level window as the X server and its window manager see it. Qt's own account of the
 // frame can stay at "no frame" when the frame comes while Qt looks, so fitting trusts this
