@@ -36,10 +36,12 @@ BENCHMARK(tick)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 // A left press and release on the empty field: the search passes every target.
 void pressOnEmptyField(benchmark::State& state) {
     bench::FilledField filled(state.range(0), 680, 420);
-    const window::PointerEvent event{window::MouseButton::left, 600, 400, {}};
+    const window::PointerEvent event{window::MouseButton::left, 600, 400};
     for (auto _ : state) {
-        filled.session.press(event);
-        filled.session.release(event);
+        (void)filled.session.press(event);
+        if (filled.session.release(event).kind == window::PointerOutcome::Kind::miss) {
+            filled.session.miss();
+        }
     }
 }
 BENCHMARK(pressOnEmptyField)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
@@ -71,10 +73,13 @@ void pressThatHits(benchmark::State& state) {
             refill();
             state.ResumeTiming();
         }
-        const window::PointerEvent event{
-            window::MouseButton::right, points[next].first, points[next].second, {}};
+        const window::PointerEvent event{window::MouseButton::right, points[next].first,
+                                         points[next].second};
         ++next;
-        filled->session.press(event);
+        const window::PointerOutcome outcome = filled->session.press(event);
+        if (outcome.kind == window::PointerOutcome::Kind::hit) {
+            filled->session.hit(outcome.target);
+        }
     }
     state.counters["hits"] = static_cast<double>(filled->session.score().hitcount);
 }
@@ -89,7 +94,6 @@ void hitHandler(benchmark::State& state) {
         const rules::TargetId id = filled.field().elements().newestTarget();
         state.ResumeTiming();
         filled.session.hit(id);
-        filled.session.settle();
     }
 }
 BENCHMARK(hitHandler)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);

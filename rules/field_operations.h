@@ -5,18 +5,14 @@
 #include "rules/interface.h"
 #include "rules/target.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace rules {
 
+// The texts that keep the score; the window decides where each stands.
 enum class ScoreLabel : std::uint8_t { hits, targets, misses };
-
-// The labels in the order the window makes them, which is also the order they are drawn in.
-inline constexpr std::array<ScoreLabel, 3> scoreLabels{ScoreLabel::hits, ScoreLabel::targets,
-                                                       ScoreLabel::misses};
 
 enum class Visit : std::uint8_t { keep, remove };
 

@@ -18,13 +18,11 @@ namespace window {
 
 namespace {
 
-constexpr auto labelCount = static_cast<int>(StackingList::labelCount);
-// After the labels: where the changes of the score are announced.
+// The field's children are its labels in the screen's order, which is the order a reader
+// takes, then where the changes of the score are announced.
+using form::screenOrder;
+constexpr auto labelCount = static_cast<int>(screenOrder.size());
 constexpr int announcementIndex = labelCount;
-
-// The labels as a screen shows them, top to bottom, which is the order a reader takes.
-constexpr std::array<ScoreLabel, StackingList::labelCount> screenOrder{
-    ScoreLabel::targets, ScoreLabel::hits, ScoreLabel::misses};
 
 ScoreLabel labelAt(int index) {
     return screenOrder.at(static_cast<std::size_t>(index));
@@ -209,9 +207,9 @@ public:
     }
     // The topmost label at a screen point: labels made later are drawn over earlier ones.
     [[nodiscard]] QAccessibleInterface* childAt(int x, int y) const override {
-        for (auto made = rules::scoreLabels.rbegin(); made != rules::scoreLabels.rend(); ++made) {
-            if (screenRect(canvas_, *made).contains(x, y)) {
-                return child(screenIndexOf(*made));
+        for (auto made = form::labels.rbegin(); made != form::labels.rend(); ++made) {
+            if (screenRect(canvas_, made->label).contains(x, y)) {
+                return child(screenIndexOf(made->label));
             }
         }
         return nullptr;

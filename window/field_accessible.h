@@ -1,5 +1,6 @@
 #pragma once
 
+#include "window_core/form_description.h"
 #include "window_core/stacking_list.h"
 
 #include <QAccessible>
@@ -48,7 +49,7 @@ private:
     FieldCanvas& canvas_;
     Listener listener_;
     bool toldOnce_ = false;
-    std::array<Told, StackingList::labelCount> told_{};
+    std::array<Told, form::labels.size()> told_{};
     std::size_t toldInFlight_ = 0;
     bool focusFromMenu_ = false;
 };

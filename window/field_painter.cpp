@@ -186,8 +186,7 @@ void paintField(QPainter& painter, const QRegion& region, const Field& field, co
     }
     const QRect bounds = region.boundingRect();
     bool clipped = false;
-    for (const ScoreLabel which : rules::scoreLabels) {
-        const LabelElement& label = field.elements().label(which);
+    for (const LabelElement& label : field.elements().labels()) {
         const QRect box(label.left, label.top, label.width, label.height);
         if (!box.intersects(bounds)) {
             continue;

@@ -42,11 +42,7 @@ PointerEvent pointerEventOf(const QMouseEvent& event, bool doubleClick) {
     // overflowing.
     pointer.x = static_cast<std::int16_t>(static_cast<std::int32_t>(std::floor(position.x())));
     pointer.y = static_cast<std::int16_t>(static_cast<std::int32_t>(std::floor(position.y())));
-    const Qt::KeyboardModifiers modifiers = event.modifiers();
-    pointer.modifiers.shift = modifiers.testFlag(Qt::ShiftModifier);
-    pointer.modifiers.control = modifiers.testFlag(Qt::ControlModifier);
-    pointer.modifiers.alt = modifiers.testFlag(Qt::AltModifier);
-    pointer.modifiers.doubleClick = doubleClick;
+    pointer.doubleClick = doubleClick;
     return pointer;
 }
 
@@ -63,11 +59,15 @@ FieldCanvas::FieldCanvas(const Field& field, FieldViewListener& listener, QWidge
 }
 
 void FieldCanvas::paintEvent(QPaintEvent* event) {
-    QElapsedTimer clock;
-    clock.start();
-    QPainter painter(this);
-    paintField(painter, event->region() & rect(), field_, font(), palette());
-    lastPaintMilliseconds_ = clock.elapsed();
+    try {
+        QElapsedTimer clock;
+        clock.start();
+        QPainter painter(this);
+        paintField(painter, event->region() & rect(), field_, font(), palette());
+        lastPaintMilliseconds_ = clock.elapsed();
+    } catch (...) {
+        listener_.paintFailed(std::current_exception());
+    }
 }
 
 void FieldCanvas::mousePressEvent(QMouseEvent* event) {
@@ -110,7 +110,7 @@ int FieldView::styleScrollBarThickness() const {
 }
 
 bool FieldView::barShown(ScrollAxis axis) const {
-    const QScrollBar* bar = axis == ScrollAxis::horizontal ? horizontal_ : vertical_;
+    const QScrollBar* bar = this->bar(axis);
     return bar != nullptr && bar->isVisible();
 }
 

@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <exception>
+
 class QScrollBar;
 
 namespace window {
@@ -20,6 +22,8 @@ public:
     virtual void scrolled(ScrollAxis axis, int position) = 0;
     // The style now draws scroll bars this thick.
     virtual void scrollBarThicknessChanged(int thickness) = 0;
+    // Painting threw, which Qt's painting must not see: called inside the paint event.
+    virtual void paintFailed(std::exception_ptr failure) noexcept = 0;
 };
 
 // The surface the field is painted on: exactly the client area.
@@ -57,8 +61,9 @@ public:
 
     [[nodiscard]] FieldCanvas* canvas() const { return canvas_; }
     // Null until the bar is first needed.
-    [[nodiscard]] QScrollBar* horizontalBar() const { return horizontal_; }
-    [[nodiscard]] QScrollBar* verticalBar() const { return vertical_; }
+    [[nodiscard]] QScrollBar* bar(ScrollAxis axis) const {
+        return axis == ScrollAxis::horizontal ? horizontal_ : vertical_;
+    }
     [[nodiscard]] bool barShown(ScrollAxis axis) const;
 
 protected:

@@ -59,7 +59,7 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     : random_(std::move(random))
     , dotsPerInch_(dotsPerInch == 0 ? screenDotsPerInch() : dotsPerInch)
     , labelFont_(windowFont(dotsPerInch_))
-    , session_(measureIn(labelFont_), *random_, *this)
+    , session_(measureIn(labelFont_), *random_)
     , reportFailure_([this](const QString& title, const QString& message) {
         QMessageBox::critical(this, title, message);
     })
@@ -71,7 +71,6 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     , ticks_(*movetimer, form::tickInterval)
     , pacer_(*view_->canvas())
     , accessibility_(*view_->canvas()) {
-    air = this;
     setWindowTitle(qs(form::caption));
     resize(form::outerWidth, form::outerHeight);
     // The outer size includes the frame, which is known only once the window is shown.
@@ -79,8 +78,6 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     // The labels take the window's font; the menu bar keeps the desktop's own.
     view_->canvas()->setFont(labelFont_);
     setCentralWidget(view_);
-    session_.setScrollBarThickness(view_->styleScrollBarThickness());
-    session_.placeLabels(dotsPerInch_, QFontMetrics(labelFont_).height());
 
     // The grid of ticks starts with the window; the timer wakes the process only while
     // targets fly.
@@ -97,9 +94,11 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
         pullClick();
     });
 
-    // A failure here ends the program, so it runs unguarded.
+    // A failure here ends the program, so it runs unguarded, and the window is the game's
+    // one window only once it is whole.
     FormCreate();
     showResult();
+    air = this;
 }
 
 Tair::~Tair() {
@@ -111,7 +110,8 @@ Tair::~Tair() {
 }
 
 void Tair::FormCreate() {
-    session_.formCreate();
+    session_.start(SessionStart{dotsPerInch_, QFontMetrics(labelFont_).height(),
+                                view_->styleScrollBarThickness(), view_->width(), view_->height()});
 }
 
 void Tair::pullClick() {
@@ -126,7 +126,20 @@ void Tair::newClick() {
     handle([this] { session_.startNew(); });
 }
 
-void Tair::vanilla(TargetId target, const Shot& /*shot*/) {
+void Tair::shoot(const PointerOutcome& outcome) {
+    switch (outcome.kind) {
+    case PointerOutcome::Kind::hit:
+        vanilla(outcome.target);
+        break;
+    case PointerOutcome::Kind::miss:
+        FormClick();
+        break;
+    case PointerOutcome::Kind::nothing:
+        break;
+    }
+}
+
+void Tair::vanilla(TargetId target) {
     session_.hit(target);
 }
 
@@ -135,11 +148,11 @@ void Tair::FormClick() {
 }
 
 void Tair::pointerPressed(const PointerEvent& event) {
-    handle([this, &event] { session_.press(event); });
+    handle([this, &event] { shoot(session_.press(event)); });
 }
 
 void Tair::pointerReleased(const PointerEvent& event) {
-    handle([this, &event] { session_.release(event); });
+    handle([this, &event] { shoot(session_.release(event)); });
 }
 
 void Tair::fieldResized(int width, int height) {
@@ -153,6 +166,16 @@ void Tair::scrolled(ScrollAxis axis, int position) {
 // The field shrinks by the bars as they are drawn, so it follows the style's thickness.
 void Tair::scrollBarThicknessChanged(int thickness) {
     handle([this, thickness] { session_.setScrollBarThickness(thickness); });
+}
+
+// Reported once the frame is over, through the same guard as any handler: a message box
+// must not open inside a paint.
+void Tair::paintFailed(std::exception_ptr failure) noexcept {
+    try {
+        QTimer::singleShot(0, this,
+                           [this, failure] { handle([&] { std::rethrow_exception(failure); }); });
+    } catch (...) { // NOLINT(bugprone-empty-catch): the frame is lost; the next change repaints
+    }
 }
 
 template <class Event>
@@ -184,6 +207,7 @@ void Tair::report(const QString& message) noexcept {
         session_.settle();
         view_->showLayout();
         view_->canvas()->update();
+        accessibility_.announceChanges();
     } catch (...) { // NOLINT(bugprone-empty-catch): the report below says what went wrong
     }
     try {

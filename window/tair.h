@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QMainWindow>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -21,7 +22,7 @@ namespace window {
 
 // The game's one window: its parts, its handlers, and the guard that keeps every failure
 // inside the handler that raised it.
-class Tair final : public QMainWindow, private ShotHandler, private FieldViewListener {
+class Tair final : public QMainWindow, private FieldViewListener {
     Q_OBJECT
 public:
     using FailureReporter = std::function<void(const QString& title, const QString& message)>;
@@ -56,15 +57,17 @@ public:
 
 private:
     void FormCreate();
-    // Shots, which the pointer router hands over inside the guarded press or release.
-    void vanilla(TargetId target, const Shot& shot) override;
-    void FormClick() override;
+    // What a press or a release meant, inside its guarded handler.
+    void shoot(const PointerOutcome& outcome);
+    void vanilla(TargetId target);
+    void FormClick();
 
     void pointerPressed(const PointerEvent& event) override;
     void pointerReleased(const PointerEvent& event) override;
     void fieldResized(int width, int height) override;
     void scrolled(ScrollAxis axis, int position) override;
     void scrollBarThicknessChanged(int thickness) override;
+    void paintFailed(std::exception_ptr failure) noexcept override;
 
     // Runs one event so that nothing escapes into the event loop, then shows its result.
     template <class Event>

@@ -1,5 +1,8 @@
 #include "window_core/field.h"
 
+#include "window_core/form_description.h"
+#include "window_core/resolution.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -24,15 +27,15 @@ void Field::setLabelText(ScoreLabel label, std::string text) {
     }
     markDirty(element);
     element.text = std::move(text);
-    unmeasured_.at(static_cast<std::size_t>(label)) = true;
+    unmeasured_.at(form::labelIndex(label)) = true;
     layoutStale_ = true;
 }
 
 void Field::measureLabels() {
-    for (const ScoreLabel label : rules::scoreLabels) {
-        bool& unmeasured = unmeasured_.at(static_cast<std::size_t>(label));
+    for (const form::LabelPlace& place : form::labels) {
+        bool& unmeasured = unmeasured_.at(form::labelIndex(place.label));
         if (unmeasured) {
-            LabelElement& element = elements_.label(label);
+            LabelElement& element = elements_.label(place.label);
             const TextSize size = measure_(element.text);
             element.width = size.width;
             element.height = size.height;
@@ -42,12 +45,14 @@ void Field::measureLabels() {
     }
 }
 
-void Field::placeLabel(ScoreLabel label, std::int32_t left, std::int32_t top, std::string text) {
-    LabelElement& element = elements_.label(label);
-    element.left = left;
-    element.top = top;
-    element.text = std::move(text);
-    unmeasured_.at(static_cast<std::size_t>(label)) = true;
+void Field::placeLabels(std::int32_t dotsPerInch, std::int32_t textHeight) {
+    for (const form::LabelPlace& place : form::labels) {
+        LabelElement& element = elements_.label(place.label);
+        element.left = scaledLabelCoordinate(place.left, dotsPerInch, textHeight);
+        element.top = scaledLabelCoordinate(place.top, dotsPerInch, textHeight);
+        element.text = std::string(place.caption);
+    }
+    unmeasured_.fill(true);
     dirty_.addWholeField();
     layoutStale_ = true;
 }

@@ -41,7 +41,8 @@ public:
     void visitTargetsNewestFirst(rules::FunctionRef<rules::Visit(TTarget&)> visitor) override;
     void setBackground(rules::Colour colour) override;
 
-    void placeLabel(ScoreLabel label, std::int32_t left, std::int32_t top, std::string text);
+    // The form's labels at their places scaled for the resolution, with their captions.
+    void placeLabels(std::int32_t dotsPerInch, std::int32_t textHeight);
 
     // The area that the client and the bars share, and the bars' thickness.
     void resize(std::int32_t outerWidth, std::int32_t outerHeight);
@@ -69,7 +70,7 @@ private:
     void markDirty(const TTarget& target);
 
     TextMeasure measure_;
-    std::array<bool, StackingList::labelCount> unmeasured_{};
+    std::array<bool, form::labels.size()> unmeasured_{};
     StackingList elements_;
     ScrollLayout layout_;
     std::int32_t outerWidth_ = 0;

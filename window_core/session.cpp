@@ -1,28 +1,18 @@
 #include "window_core/session.h"
 
-#include "window_core/form_description.h"
-#include "window_core/resolution.h"
-
-#include <string>
 #include <utility>
 
 namespace window {
 
-Session::Session(Field::TextMeasure measure, rules::RandomSource& random, ShotHandler& shots)
+Session::Session(Field::TextMeasure measure, rules::RandomSource& random)
     : field_(std::move(measure))
     , game_(field_, random)
-    , router_(field_.elements(), shots) {}
+    , router_(field_.elements()) {}
 
-void Session::placeLabels(std::int32_t dotsPerInch, std::int32_t textHeight) {
-    for (const form::LabelPlace& place : form::labels) {
-        field_.placeLabel(place.label, scaledLabelCoordinate(place.left, dotsPerInch, textHeight),
-                          scaledLabelCoordinate(place.top, dotsPerInch, textHeight),
-                          std::string(place.caption));
-    }
-    settle();
-}
-
-void Session::formCreate() {
+void Session::start(const SessionStart& start) {
+    field_.placeLabels(start.dotsPerInch, start.textHeight);
+    field_.setScrollBarThickness(start.scrollBarThickness);
+    field_.resize(start.width, start.height);
     game_.FormCreate();
     settle();
 }
@@ -42,13 +32,22 @@ void Session::tick() {
     settle();
 }
 
-void Session::press(const PointerEvent& event) {
-    router_.press(event);
+// Routing changes nothing on the field, so there is nothing to settle until it is scored.
+PointerOutcome Session::press(const PointerEvent& event) {
+    return router_.press(event);
+}
+
+PointerOutcome Session::release(const PointerEvent& event) {
+    return router_.release(event, field_.fieldWidth(), field_.fieldHeight());
+}
+
+void Session::hit(TargetId target) {
+    game_.vanilla(target);
     settle();
 }
 
-void Session::release(const PointerEvent& event) {
-    router_.release(event, field_.fieldWidth(), field_.fieldHeight());
+void Session::miss() {
+    game_.FormClick();
     settle();
 }
 
@@ -65,14 +64,6 @@ void Session::scrollTo(ScrollAxis axis, std::int32_t position) {
 void Session::setScrollBarThickness(std::int32_t thickness) {
     field_.setScrollBarThickness(thickness);
     settle();
-}
-
-void Session::hit(TargetId target) {
-    game_.vanilla(target);
-}
-
-void Session::miss() {
-    game_.FormClick();
 }
 
 void Session::settle() {

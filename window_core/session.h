@@ -16,35 +16,44 @@ struct SessionChanges {
     DirtyArea dirty;
 };
 
+// How the window starts: the resolution that places the labels, the style's scroll-bar
+// thickness and the area that the client and the bars share.
+struct SessionStart {
+    std::int32_t dotsPerInch = 0;
+    std::int32_t textHeight = 0;
+    std::int32_t scrollBarThickness = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
 // The game without a toolkit, assembled once for the window, the tests, the fuzzer and the
-// benchmarks: the field, the play rules on it and the pointer routing. After every event
-// the scroll bars are laid out once and what changed is kept for the next frame.
+// benchmarks: the field, the play rules on it and the pointer routing. Every event that
+// changes the field ends with the scroll bars laid out once, and what changed is kept for
+// the next frame.
 //
-// Shots go out to `shots`, whose handlers score them through hit() and miss(), so that the
-// window's own handlers stand between a press and the rules.
+// A press or a release only says what it means; the caller scores it through hit() or
+// miss(), so that the window's own handlers stand between a press and the rules.
 class Session {
 public:
-    Session(Field::TextMeasure measure, rules::RandomSource& random, ShotHandler& shots);
+    Session(Field::TextMeasure measure, rules::RandomSource& random);
 
-    // The labels at their design places, scaled for the resolution, with their captions.
-    void placeLabels(std::int32_t dotsPerInch, std::int32_t textHeight);
+    // Places the labels at their design places scaled for the resolution, sizes the field,
+    // then runs the form's creation.
+    void start(const SessionStart& start);
 
-    void formCreate();
     void pull();
     void startNew();
     void tick();
-    void press(const PointerEvent& event);
-    void release(const PointerEvent& event);
+    PointerOutcome press(const PointerEvent& event);
+    PointerOutcome release(const PointerEvent& event);
+    void hit(TargetId target);
+    void miss();
     void resize(std::int32_t width, std::int32_t height);
     void scrollTo(ScrollAxis axis, std::int32_t position);
     void setScrollBarThickness(std::int32_t thickness);
 
-    // What a shot scores, for the handlers behind `shots`, inside press() and release().
-    void hit(TargetId target);
-    void miss();
-
-    // Lays the bars out if anything changed since; every event ends with it, and after a
-    // failed event the window calls it to show what was done.
+    // Lays the bars out if anything changed since; after a failed event the window calls it
+    // to show what was done.
     void settle();
     SessionChanges takeChanges();
 

@@ -146,9 +146,9 @@ Element StackingList::topmostAt(std::int32_t x, std::int32_t y) const {
             return Element{Element::Kind::target, ScoreLabel::hits, slot.serial()};
         }
     }
-    for (auto label = labelCount; label-- > 0;) {
-        if (holds(labels_.at(label), x, y)) {
-            return Element{Element::Kind::label, static_cast<ScoreLabel>(label), 0};
+    for (auto index = labels_.size(); index-- > 0;) {
+        if (holds(labels_.at(index), x, y)) {
+            return Element{Element::Kind::label, form::labels.at(index).label, 0};
         }
     }
     return Element{};
@@ -156,20 +156,6 @@ Element StackingList::topmostAt(std::int32_t x, std::int32_t y) const {
 
 bool StackingList::contains(const Element& element) const {
     return element.kind != Element::Kind::target || findSlot(element.target) != nullptr;
-}
-
-bool StackingList::rectangleHolds(const Element& element, std::int32_t x, std::int32_t y) const {
-    switch (element.kind) {
-    case Element::Kind::label:
-        return holds(label(element.label), x, y);
-    case Element::Kind::target: {
-        const TTarget* target = findTarget(element.target);
-        return target != nullptr && holds(*target, x, y);
-    }
-    case Element::Kind::window:
-        break;
-    }
-    return false;
 }
 
 Edges StackingList::furthestEdges() const {

@@ -3,6 +3,7 @@
 #include "rules/field_operations.h"
 #include "rules/function_ref.h"
 #include "rules/target.h"
+#include "window_core/form_description.h"
 
 #include <array>
 #include <cstddef>
@@ -40,18 +41,22 @@ struct Edges {
     std::int64_t bottom = 0;
 };
 
-// Everything drawn on the field in the order of appearance: the three labels, then the
-// targets in launch order. Painting goes first to last, hit-testing last to first.
-// Targets sit in one array; a removed one leaves a hole that the next sweep closes,
-// so removing is O(log n) and a tick stays O(1) per target.
+// Everything drawn on the field in the order of appearance: the form's labels in the order of
+// its table, then the targets in launch order. Painting goes first to last, hit-testing last to
+// first. Targets sit in one array; a removed one leaves a hole that the next sweep closes, so
+// removing is O(log n) and a tick stays O(1) per target.
 class StackingList {
 public:
-    static constexpr std::size_t labelCount = 3;
+    using Labels = std::array<LabelElement, form::labels.size()>;
 
-    [[nodiscard]] LabelElement& label(ScoreLabel which) { return labels_.at(index(which)); }
-    [[nodiscard]] const LabelElement& label(ScoreLabel which) const {
-        return labels_.at(index(which));
+    [[nodiscard]] LabelElement& label(ScoreLabel which) {
+        return labels_.at(form::labelIndex(which));
     }
+    [[nodiscard]] const LabelElement& label(ScoreLabel which) const {
+        return labels_.at(form::labelIndex(which));
+    }
+    // In the order of the form's table, which is the order of drawing.
+    [[nodiscard]] const Labels& labels() const { return labels_; }
 
     void reserveTargets(std::size_t count);
     TargetId addTarget(const TTarget& target);
@@ -87,7 +92,6 @@ public:
     // holds the point; the window when none does.
     [[nodiscard]] Element topmostAt(std::int32_t x, std::int32_t y) const;
     [[nodiscard]] bool contains(const Element& element) const;
-    [[nodiscard]] bool rectangleHolds(const Element& element, std::int32_t x, std::int32_t y) const;
 
     // The furthest right and bottom edges of any label or target.
     [[nodiscard]] Edges furthestEdges() const;
@@ -109,7 +113,6 @@ private:
     };
     static constexpr std::uint32_t lastSerial = 0x7FFF'FFFFU;
 
-    static std::size_t index(ScoreLabel which) { return static_cast<std::size_t>(which); }
     template <class Slots>
     static auto* findSlotIn(Slots& slots, TargetId target);
     [[nodiscard]] Slot* findSlot(TargetId target);
@@ -122,7 +125,7 @@ private:
     [[nodiscard]] Edges targetEdges() const;
     mutable std::optional<Edges> targetEdges_;
 
-    std::array<LabelElement, labelCount> labels_{};
+    Labels labels_{};
     std::vector<Slot> slots_;
     std::size_t live_ = 0;
     std::uint32_t nextSerial_ = 1;

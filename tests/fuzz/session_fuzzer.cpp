@@ -96,8 +96,7 @@ std::int16_t toPointer(std::int64_t value) {
 PointerEvent pointerEvent(std::uint8_t how, std::int16_t x, std::int16_t y) {
     PointerEvent event;
     event.button = static_cast<MouseButton>(how & 3U);
-    event.modifiers.doubleClick = (how & 4U) != 0;
-    event.modifiers.shift = (how & 8U) != 0;
+    event.doubleClick = (how & 4U) != 0;
     event.x = x;
     event.y = y;
     return event;

@@ -39,7 +39,7 @@ public:
             MouseButton::right, MouseButton::middle, MouseButton::left, MouseButton::other};
         PointerEvent event;
         event.button = buttons.at(static_cast<std::size_t>(between(0, 7)));
-        event.modifiers.doubleClick = chance(6);
+        event.doubleClick = chance(6);
         event.x = static_cast<std::int16_t>(std::clamp<std::int64_t>(x, INT16_MIN, INT16_MAX));
         event.y = static_cast<std::int16_t>(std::clamp<std::int64_t>(y, INT16_MIN, INT16_MAX));
         return event;

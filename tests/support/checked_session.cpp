@@ -44,23 +44,6 @@ private:
     rules::RandomSource& inner_;
 };
 
-// Scores shots as the window does, through the session, with a log of what each event scored.
-class ScoringShots final : public ShotHandler {
-public:
-    void vanilla(TargetId target, const Shot& shot) override {
-        hits.emplace_back(target, shot);
-        session->hit(target);
-    }
-    void FormClick() override {
-        ++misses;
-        session->miss();
-    }
-
-    Session* session = nullptr;
-    std::vector<std::pair<TargetId, Shot>> hits;
-    int misses = 0;
-};
-
 struct ModelTarget {
     TargetId id;
     TTarget target;
@@ -84,6 +67,18 @@ std::string describe(const TTarget& target) {
     return out.str();
 }
 
+std::string describe(const PointerOutcome& outcome) {
+    switch (outcome.kind) {
+    case PointerOutcome::Kind::hit:
+        return "hit target " + std::to_string(outcome.target);
+    case PointerOutcome::Kind::miss:
+        return "missed";
+    case PointerOutcome::Kind::nothing:
+        break;
+    }
+    return "meant nothing";
+}
+
 std::string expectedText(ScoreLabel label, const rules::Score& score) {
     switch (label) {
     case ScoreLabel::hits:
@@ -94,12 +89,6 @@ std::string expectedText(ScoreLabel label, const rules::Score& score) {
         return "misses = " + std::to_string(score.misscount);
     }
     return {};
-}
-
-constexpr const auto& allLabels = rules::scoreLabels;
-
-std::size_t labelIndex(ScoreLabel label) {
-    return static_cast<std::size_t>(label);
 }
 
 bool rectangleHolds(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height,
@@ -115,18 +104,13 @@ public:
         : onViolation_(std::move(onViolation))
         , random_(random)
         , thickness_(std::max(thickness, 0)) {
-        shots_.session = &session_;
-        session_.placeLabels(form::designDotsPerInch, form::designTextHeight);
-        for (ScoreLabel label : allLabels) {
-            const LabelElement& element = field().elements().label(label);
-            labels_.at(labelIndex(label)) = ModelLabel{element.left, element.top};
+        // At the design resolution every label stands at its design place.
+        for (const form::LabelPlace& place : form::labels) {
+            labels_.at(form::labelIndex(place.label)) = ModelLabel{place.left, place.top};
         }
-        session_.setScrollBarThickness(thickness_);
-        session_.resize(outerWidth_, outerHeight_);
-        syncScrollPositions();
-
         beginEvent(EventName{"FormCreate"});
-        session_.formCreate();
+        session_.start(SessionStart{form::designDotsPerInch, form::designTextHeight, thickness_,
+                                    outerWidth_, outerHeight_});
         if (random_.seedings != 1) {
             fail("FormCreate seeded the random source " + std::to_string(random_.seedings) +
                  " times");
@@ -213,20 +197,16 @@ public:
             if (event.button == MouseButton::left) {
                 held_ = true;
                 holder_ = *receiver;
-                clickMark_ =
-                    receiver->kind != Element::Kind::window || !event.modifiers.doubleClick;
+                clickMark_ = receiver->kind != Element::Kind::window || !event.doubleClick;
             }
         }
-        session_.press(event);
+        const PointerOutcome outcome = session_.press(event);
+        testing::shoot(session_, outcome);
 
-        if (shots_.misses != 0) {
-            fail("a press scored a miss");
-        }
         const bool hitExpected = receiver && receiver->kind == Element::Kind::target;
         if (!hitExpected) {
-            if (!shots_.hits.empty()) {
-                fail("a press scored a hit on target " + std::to_string(shots_.hits[0].first) +
-                     " where it should score none");
+            if (outcome.kind != PointerOutcome::Kind::nothing) {
+                fail("a press that means nothing " + describe(outcome));
             }
             expectDraws({});
             finishEvent();
@@ -235,24 +215,13 @@ public:
         const auto hit = std::find_if(targets_.begin(), targets_.end(), [&](const ModelTarget& t) {
             return t.id == receiver->target;
         });
-        if (shots_.hits.size() != 1 || shots_.hits[0].first != receiver->target) {
-            fail("a press on target " + std::to_string(receiver->target) + " scored " +
-                 std::to_string(shots_.hits.size()) + " hits" +
-                 (shots_.hits.empty() ? "" : " on " + std::to_string(shots_.hits[0].first)));
-        } else {
-            const Shot& shot = shots_.hits[0].second;
-            const std::int32_t x = event.x - hit->target.left;
-            const std::int32_t y = event.y - hit->target.top;
-            if (shot.button != event.button ||
-                shot.modifiers.doubleClick != event.modifiers.doubleClick || shot.x != x ||
-                shot.y != y) {
-                fail("the shot's place " + std::to_string(shot.x) + "," + std::to_string(shot.y) +
-                     " is not " + std::to_string(x) + "," + std::to_string(y) +
-                     " or its button or double-click mark differs");
-            }
-            if (x < 0 || x >= TTarget::width || y < 0 || y >= TTarget::height) {
-                fail("a target was hit outside its 20 x 10 rectangle");
-            }
+        if (outcome != PointerOutcome{PointerOutcome::Kind::hit, receiver->target}) {
+            fail("a press on target " + std::to_string(receiver->target) + " " + describe(outcome));
+        }
+        const std::int32_t x = event.x - hit->target.left;
+        const std::int32_t y = event.y - hit->target.top;
+        if (x < 0 || x >= TTarget::width || y < 0 || y >= TTarget::height) {
+            fail("a target was hit outside its 20 x 10 rectangle");
         }
         static constexpr std::array<std::int32_t, 3> colourBounds{channelBound, channelBound,
                                                                   channelBound};
@@ -282,14 +251,14 @@ public:
             held_ = false;
             clickMark_ = false;
         }
-        session_.release(event);
+        const PointerOutcome outcome = session_.release(event);
+        testing::shoot(session_, outcome);
 
-        if (!shots_.hits.empty()) {
-            fail("a release scored a hit");
-        }
-        if (shots_.misses != (missExpected ? 1 : 0)) {
-            fail("a release scored " + std::to_string(shots_.misses) + " misses where " +
-                 (missExpected ? "one" : "none") + " was due");
+        const PointerOutcome due{missExpected ? PointerOutcome::Kind::miss
+                                              : PointerOutcome::Kind::nothing};
+        if (outcome != due) {
+            fail(std::string("a release that ") + (missExpected ? "misses " : "means nothing ") +
+                 describe(outcome));
         }
         if (missExpected) {
             ++counts_.misses;
@@ -352,7 +321,7 @@ private:
         const std::string what = name.what;
         if (name.pointer != nullptr) {
             static constexpr std::array<const char*, 4> buttons{"left", "right", "middle", "other"};
-            return std::string(pointer_.modifiers.doubleClick ? "double-click " : "") +
+            return std::string(pointer_.doubleClick ? "double-click " : "") +
                    buttons.at(static_cast<std::size_t>(pointer_.button)) + " " + what + " at " +
                    std::to_string(pointer_.x) + "," + std::to_string(pointer_.y);
         }
@@ -381,8 +350,6 @@ private:
             eventName_.pointer = &pointer_;
         }
         random_.draws.clear();
-        shots_.hits.clear();
-        shots_.misses = 0;
     }
 
     // Checks the bounds asked for, in order, and that every value lies below its bound.
@@ -438,9 +405,9 @@ private:
                 return Element{Element::Kind::target, ScoreLabel::hits, target.id};
             }
         }
-        for (auto index = allLabels.size(); index-- > 0;) {
-            const ScoreLabel label = allLabels.at(index);
-            const ModelLabel& place = labels_.at(labelIndex(label));
+        for (auto index = form::labels.size(); index-- > 0;) {
+            const ScoreLabel label = form::labels.at(index).label;
+            const ModelLabel& place = labels_.at(index);
             const TextSize size = measure_(expectedText(label, score_));
             if (rectangleHolds(place.left, place.top, size.width, size.height, x, y)) {
                 return Element{Element::Kind::label, label, 0};
@@ -520,11 +487,11 @@ private:
                  ", expected " + std::to_string(score_.hitcount) + "/" +
                  std::to_string(score_.targetcount) + "/" + std::to_string(score_.misscount));
         }
-        for (ScoreLabel label : allLabels) {
-            const LabelElement& element = field().elements().label(label);
-            const std::string text = expectedText(label, score_);
+        for (const form::LabelPlace& formLabel : form::labels) {
+            const LabelElement& element = field().elements().label(formLabel.label);
+            const std::string text = expectedText(formLabel.label, score_);
             const TextSize size = measure_(text);
-            const ModelLabel& place = labels_.at(labelIndex(label));
+            const ModelLabel& place = labels_.at(form::labelIndex(formLabel.label));
             if (element.text != text) {
                 fail("label reads \"" + element.text + "\", expected \"" + text + "\"");
             }
@@ -549,8 +516,7 @@ private:
     void checkScrollBars() {
         std::int64_t right = std::numeric_limits<std::int64_t>::min();
         std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
-        for (ScoreLabel label : allLabels) {
-            const LabelElement& element = field().elements().label(label);
+        for (const LabelElement& element : field().elements().labels()) {
             right = std::max(right, std::int64_t{element.left} + element.width);
             bottom = std::max(bottom, std::int64_t{element.top} + element.height);
         }
@@ -628,8 +594,7 @@ private:
 
     Field::TextMeasure measure_ = testing::fixedWidthText();
     RecordingRandom random_;
-    ScoringShots shots_;
-    Session session_{testing::fixedWidthText(), random_, shots_};
+    Session session_{testing::fixedWidthText(), random_};
 
     std::int32_t thickness_;
     std::int32_t outerWidth_ = 680;
@@ -637,7 +602,8 @@ private:
     std::int32_t horizontalPosition_ = 0;
     std::int32_t verticalPosition_ = 0;
     std::vector<ModelTarget> targets_;
-    std::array<ModelLabel, 3> labels_{};
+    // In the order of the form's table.
+    std::array<ModelLabel, form::labels.size()> labels_{};
     rules::Score score_;
     rules::Colour background_ = rules::clBtnFace;
     TargetId lastId_ = 0;

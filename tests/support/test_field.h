@@ -2,10 +2,10 @@
 
 #include "window_core/field.h"
 #include "window_core/form_description.h"
+#include "window_core/pointer_router.h"
 #include "window_core/session.h"
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace window::testing {
@@ -17,18 +17,22 @@ inline Field::TextMeasure fixedWidthText() {
     };
 }
 
-// The session as the window starts it, at the design resolution, on a field of the given size.
-inline void startDesignSession(Session& session, std::int32_t width = 680,
-                               std::int32_t height = 420) {
-    session.setScrollBarThickness(16);
-    session.placeLabels(form::designDotsPerInch, form::designTextHeight);
-    session.resize(width, height);
-    session.formCreate();
+// The window's start at the design resolution, on a field of the given size.
+inline SessionStart designStart(std::int32_t width = 680, std::int32_t height = 420) {
+    return SessionStart{form::designDotsPerInch, form::designTextHeight, 16, width, height};
 }
 
-inline void placeDesignLabels(Field& field) {
-    for (const form::LabelPlace& place : form::labels) {
-        field.placeLabel(place.label, place.left, place.top, std::string(place.caption));
+// Scores what a press or a release meant, as the window's handlers do.
+inline void shoot(Session& session, const PointerOutcome& outcome) {
+    switch (outcome.kind) {
+    case PointerOutcome::Kind::hit:
+        session.hit(outcome.target);
+        break;
+    case PointerOutcome::Kind::miss:
+        session.miss();
+        break;
+    case PointerOutcome::Kind::nothing:
+        break;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/window_check.h"
 
 #include "rules/random_source.h"
+#include "tests/support/test_field.h"
 #include "window/field_view.h"
 #include "window/frame_pacer.h"
 #include "window_core/form_description.h"
@@ -65,17 +66,6 @@ private:
     std::mt19937_64 engine_;
 };
 
-// The session the window should be running, scoring its own shots.
-class ModelSession final : public ShotHandler {
-public:
-    ModelSession(Field::TextMeasure measure, rules::RandomSource& random)
-        : session(std::move(measure), random, *this) {}
-    void vanilla(TargetId target, const Shot& /*shot*/) override { session.hit(target); }
-    void FormClick() override { session.miss(); }
-
-    Session session;
-};
-
 std::string text(const QRect& rect) {
     std::ostringstream out;
     out << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
@@ -105,10 +95,7 @@ PointerEvent pointerOf(const QMouseEvent& event, bool doubleClick) {
     };
     pointer.x = wrap16(event.position().x());
     pointer.y = wrap16(event.position().y());
-    pointer.modifiers.shift = (event.modifiers() & Qt::ShiftModifier) != 0;
-    pointer.modifiers.control = (event.modifiers() & Qt::ControlModifier) != 0;
-    pointer.modifiers.alt = (event.modifiers() & Qt::AltModifier) != 0;
-    pointer.modifiers.doubleClick = doubleClick;
+    pointer.doubleClick = doubleClick;
     return pointer;
 }
 
@@ -132,8 +119,7 @@ QImage wholeRepaint(const Field& field, QSize size, const QFont& font, const QPa
     painter.fillRect(image.rect(), background);
     painter.setFont(font);
     painter.setPen(QColor::fromRgb(colourOf(rules::clWindowText, palette)));
-    for (const ScoreLabel which : rules::scoreLabels) {
-        const LabelElement& label = field.elements().label(which);
+    for (const LabelElement& label : field.elements().labels()) {
         const QRect box(label.left, label.top, label.width, label.height);
         painter.fillRect(box, background);
         painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
@@ -250,26 +236,24 @@ public:
 
         FieldCanvas* canvas = window_->view()->canvas();
         const QFont font = canvas->font();
-        model_ = std::make_unique<ModelSession>(
+        model_ = std::make_unique<Session>(
             [metrics = QFontMetrics(font)](std::string_view label) {
                 const QString string =
                     QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
                 return TextSize{metrics.horizontalAdvance(string), metrics.height()};
             },
             modelRandom_);
-        Session& session = model_->session;
-        session.setScrollBarThickness(
-            window_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window_->view()));
-        session.placeLabels(dotsPerInch, QFontMetrics(font).height());
-        session.formCreate();
-        session.resize(window_->view()->width(), window_->view()->height());
+        model_->start(SessionStart{
+            dotsPerInch, QFontMetrics(font).height(),
+            window_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window_->view()),
+            window_->view()->width(), window_->view()->height()});
 
         canvas->installEventFilter(this);
         window_->view()->installEventFilter(this);
         connect(window_->pullAction(), &QAction::triggered, this,
-                [this] { modelEvent([this] { model_->session.pull(); }); });
+                [this] { modelEvent([this] { model_->pull(); }); });
         connect(window_->newAction(), &QAction::triggered, this,
-                [this] { modelEvent([this] { model_->session.startNew(); }); });
+                [this] { modelEvent([this] { model_->startNew(); }); });
         window_->accessibility().setListener([this](QAccessibleEvent& event) { hear(event); });
         // A narrow menu bar folds its commands into a pop-up whose own event loop would hold
         // the run; the pop-up is closed as soon as it opens.
@@ -324,7 +308,7 @@ public:
     }
 
     [[nodiscard]] Tair& window() const { return *window_; }
-    [[nodiscard]] const Field& model() const { return model_->session.field(); }
+    [[nodiscard]] const Field& model() const { return model_->field(); }
     [[nodiscard]] QRect canvasInWindow() const {
         const FieldCanvas* canvas = window_->view()->canvas();
         return {canvas->mapTo(window_.get(), QPoint(0, 0)), canvas->size()};
@@ -345,20 +329,26 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        Session& session = model_->session;
+        Session& session = *model_;
         if (watched == window_->view()->canvas()) {
             switch (event->type()) {
             case QEvent::MouseButtonPress:
-                modelEvent(
-                    [&] { session.press(pointerOf(*static_cast<QMouseEvent*>(event), false)); });
+                modelEvent([&] {
+                    testing::shoot(session, session.press(pointerOf(
+                                                *static_cast<QMouseEvent*>(event), false)));
+                });
                 break;
             case QEvent::MouseButtonDblClick:
-                modelEvent(
-                    [&] { session.press(pointerOf(*static_cast<QMouseEvent*>(event), true)); });
+                modelEvent([&] {
+                    testing::shoot(
+                        session, session.press(pointerOf(*static_cast<QMouseEvent*>(event), true)));
+                });
                 break;
             case QEvent::MouseButtonRelease:
-                modelEvent(
-                    [&] { session.release(pointerOf(*static_cast<QMouseEvent*>(event), false)); });
+                modelEvent([&] {
+                    testing::shoot(session, session.release(pointerOf(
+                                                *static_cast<QMouseEvent*>(event), false)));
+                });
                 break;
             default:
                 break;
@@ -371,10 +361,7 @@ protected:
     }
 
 private:
-    [[nodiscard]] QScrollBar* barOf(ScrollAxis axis) const {
-        return axis == ScrollAxis::horizontal ? window_->view()->horizontalBar()
-                                              : window_->view()->verticalBar();
-    }
+    [[nodiscard]] QScrollBar* barOf(ScrollAxis axis) const { return window_->view()->bar(axis); }
 
     void fail(std::string message) { violations_.push_back(std::move(message)); }
 
@@ -383,7 +370,7 @@ private:
     template <class Event>
     void modelEvent(Event&& event) {
         event();
-        const std::array<Told, 3> now = tellable();
+        const std::array<Told, form::labels.size()> now = tellable();
         for (std::size_t i = 0; i < now.size(); ++i) {
             if (now.at(i).text != told_.at(i).text) {
                 ++due_[{QAccessible::NameChanged, now.at(i).text}];
@@ -404,7 +391,7 @@ private:
             if (bar != nullptr && followed != bar) {
                 followed = bar;
                 connect(bar, &QScrollBar::valueChanged, this, [this, axis](int value) {
-                    modelEvent([&] { model_->session.scrollTo(axis, value); });
+                    modelEvent([&] { model_->scrollTo(axis, value); });
                 });
             }
         }
@@ -430,7 +417,7 @@ private:
             }
             case Step::Kind::tick:
                 window_->movetimerTimer();
-                modelEvent([this] { model_->session.tick(); });
+                modelEvent([this] { model_->tick(); });
                 break;
             case Step::Kind::press:
                 held_ |= step.button;
@@ -468,7 +455,7 @@ private:
         settle();
         for (int tick = 0; tick < restTicksAtMost && model().elements().targetCount() > 0; ++tick) {
             window_->movetimerTimer();
-            modelEvent([this] { model_->session.tick(); });
+            modelEvent([this] { model_->tick(); });
             if (tick % 50 == 49) {
                 settle();
             }
@@ -541,7 +528,7 @@ private:
         const Field& shown = window_->field();
         const Field& expected = model();
         const rules::Score& score = window_->score();
-        const rules::Score& want = model_->session.score();
+        const rules::Score& want = model_->score();
         if (score.hitcount != want.hitcount || score.targetcount != want.targetcount ||
             score.misscount != want.misscount) {
             fail("counts " + std::to_string(score.targetcount) + "/" +
@@ -558,9 +545,9 @@ private:
             fail("the window has " + std::to_string(targets.size()) + " targets, the model " +
                  std::to_string(modelTargets.size()) + ", or they stand elsewhere");
         }
-        for (const ScoreLabel which : rules::scoreLabels) {
-            const LabelElement& label = shown.elements().label(which);
-            const LabelElement& wanted = expected.elements().label(which);
+        for (std::size_t i = 0; i < form::labels.size(); ++i) {
+            const LabelElement& label = shown.elements().labels().at(i);
+            const LabelElement& wanted = expected.elements().labels().at(i);
             if (label.text != wanted.text || label.left != wanted.left || label.top != wanted.top ||
                 label.width != wanted.width || label.height != wanted.height) {
                 fail("label \"" + label.text + "\" at " +
@@ -604,8 +591,7 @@ private:
     // The furthest right (or bottom) edge of anything on the model's field.
     [[nodiscard]] std::int64_t furthest(bool right) const {
         std::int64_t edge = std::numeric_limits<std::int64_t>::min();
-        for (const ScoreLabel which : rules::scoreLabels) {
-            const LabelElement& label = model().elements().label(which);
+        for (const LabelElement& label : model().elements().labels()) {
             edge = std::max(edge, right ? std::int64_t{label.left} + label.width
                                         : std::int64_t{label.top} + label.height);
         }
@@ -682,13 +668,16 @@ private:
             // same size, palette, state and range, and repainting it changes nothing; only
             // where Qt puts it into the window's own picture do some of its shades come out
             // one to five levels apart (resize 13x77 at 144 dpi, 1345x5 at 120 dpi).
-            const QRect geometry = barOf(axis)->geometry();
+            const QScrollBar* bar = barOf(axis);
+            if (where.isEmpty() || bar == nullptr) {
+                continue;
+            }
+            const QRect geometry = bar->geometry();
             const int length =
                 axis == ScrollAxis::horizontal ? geometry.width() : geometry.height();
             const bool fits = window_->view()->rect().contains(geometry) &&
                               length >= 2 * model().scrollBarThickness();
-            if (where.isEmpty() || !fits || where.contains(pointer_) || barOf(axis)->underMouse() ||
-                held_ != Qt::NoButton) {
+            if (!fits || where.contains(pointer_) || bar->underMouse() || held_ != Qt::NoButton) {
                 continue;
             }
             const std::string difference = compareOnScreen(where, plainBar(axis, where.size()));
@@ -719,12 +708,11 @@ private:
     }
 
     // What assistive technology can know of each label: its text and where it stands.
-    [[nodiscard]] std::array<Told, 3> tellable() const {
-        std::array<Told, 3> told;
-        for (const ScoreLabel which : rules::scoreLabels) {
-            const LabelElement& label = model().elements().label(which);
-            told.at(static_cast<std::size_t>(which)) = {
-                label.text, QRect(label.left, label.top, label.width, label.height)};
+    [[nodiscard]] std::array<Told, form::labels.size()> tellable() const {
+        std::array<Told, form::labels.size()> told;
+        for (std::size_t i = 0; i < told.size(); ++i) {
+            const LabelElement& label = model().elements().labels().at(i);
+            told.at(i) = {label.text, QRect(label.left, label.top, label.width, label.height)};
         }
         return told;
     }
@@ -810,11 +798,11 @@ private:
     SeededRandom* windowRandom_;
     SeededRandom modelRandom_;
     std::unique_ptr<Tair> window_;
-    std::unique_ptr<ModelSession> model_;
+    std::unique_ptr<Session> model_;
     std::vector<std::string> failures_;
     std::vector<std::string> violations_;
     std::vector<std::pair<QAccessible::Event, std::string>> heard_;
-    std::array<Told, 3> told_{};
+    std::array<Told, form::labels.size()> told_{};
     std::map<std::pair<QAccessible::Event, std::string>, int> due_;
     QScrollBar* followedHorizontal_ = nullptr;
     QScrollBar* followedVertical_ = nullptr;

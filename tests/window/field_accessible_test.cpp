@@ -237,7 +237,7 @@ TEST_F(FieldAccessibleTest, ScrollingMovesTheTextsAndSaysSo) {
     }
     window->pullClick();
     takeTold(true);
-    QScrollBar* bar = window->view()->horizontalBar();
+    QScrollBar* bar = window->view()->bar(ScrollAxis::horizontal);
     ASSERT_NE(bar, nullptr);
     const QRect before = field()->child(0)->rect();
     bar->setValue(4);

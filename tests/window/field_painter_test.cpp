@@ -27,7 +27,7 @@ constexpr int height = 420;
 class FieldPainterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::placeDesignLabels(field);
+        field.placeLabels(form::designDotsPerInch, form::designTextHeight);
         field.setScrollBarThickness(16);
         field.resize(width, height);
         game.FormCreate();

@@ -227,7 +227,7 @@ TEST_F(TairTest, AStyleChangeKeepsTheFieldAndTheDrawnBarsInStep) {
     }
     window->pullClick();
     ASSERT_TRUE(window->view()->barShown(ScrollAxis::horizontal));
-    const QScrollBar* bar = window->view()->horizontalBar();
+    const QScrollBar* bar = window->view()->bar(ScrollAxis::horizontal);
     EXPECT_EQ(bar->height(), ThickBarStyle::thickness);
     EXPECT_EQ(window->field().fieldHeight(), window->view()->height() - ThickBarStyle::thickness);
     EXPECT_EQ(bar->y(), window->field().fieldHeight());
@@ -262,7 +262,7 @@ TEST_P(StyledBarTest, TheFieldsBarIsThePlainBarOfTheStyle) {
     window->pullClick();
     window->movetimerTimer();
     ASSERT_TRUE(window->view()->barShown(ScrollAxis::horizontal));
-    QScrollBar* bar = window->view()->horizontalBar();
+    QScrollBar* bar = window->view()->bar(ScrollAxis::horizontal);
     ASSERT_GT(bar->maximum(), 0);
     bar->setValue(bar->maximum() / 2);
 
@@ -290,7 +290,7 @@ TEST_F(TairTest, MovingTheBarShiftsLabelsAndTargets) {
     }
     window->pullClick();
     ASSERT_TRUE(window->view()->barShown(ScrollAxis::horizontal));
-    QScrollBar* bar = window->view()->horizontalBar();
+    QScrollBar* bar = window->view()->bar(ScrollAxis::horizontal);
     EXPECT_EQ(bar->maximum(), 10);
     bar->setValue(4);
     EXPECT_EQ(window->field().elements().label(ScoreLabel::hits).left, 4);
@@ -386,9 +386,9 @@ TEST_P(ResolutionTest, FontAndLabelPlacesScaleButTargetsAndWindowDoNot) {
     const int textHeight = QFontMetrics(font).height();
     ASSERT_EQ(textHeight, expected.textHeight) << "the label places below assume this face";
     const auto& elements = window->field().elements();
-    for (const ScoreLabel label : rules::scoreLabels) {
-        EXPECT_EQ(elements.label(label).left, expected.labelLeft);
-        EXPECT_EQ(elements.label(label).height, textHeight);
+    for (const LabelElement& label : elements.labels()) {
+        EXPECT_EQ(label.left, expected.labelLeft);
+        EXPECT_EQ(label.height, textHeight);
     }
     EXPECT_EQ(elements.label(ScoreLabel::targets).top, expected.targetsTop);
     EXPECT_EQ(elements.label(ScoreLabel::hits).top, expected.hitsTop);

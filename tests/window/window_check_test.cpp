@@ -142,9 +142,8 @@ private:
                           target.top - 1 + below(TTarget::height + 2));
         }
         case 3: {
-            const auto& labels = rules::scoreLabels;
             const LabelElement& label =
-                check.model().elements().label(labels.at(static_cast<std::size_t>(below(3))));
+                check.model().elements().labels().at(static_cast<std::size_t>(below(3)));
             return inside(canvas, label.left + below(std::max(label.width, 1)),
                           label.top + below(std::max(label.height, 1)));
         }

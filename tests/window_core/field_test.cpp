@@ -13,12 +13,10 @@ namespace {
 
 using ::testing::ElementsAre;
 
-// The game's session on the real field, shots scored through it as the window scores them.
-class FieldTest : public ::testing::Test, public ShotHandler {
+// The game's session on the real field.
+class FieldTest : public ::testing::Test {
 protected:
-    void SetUp() override { testing::startDesignSession(session); }
-    void vanilla(TargetId target, const Shot& /*shot*/) override { session.hit(target); }
-    void FormClick() override { session.miss(); }
+    void SetUp() override { session.start(testing::designStart()); }
 
     void launchAt(std::int32_t left, std::int32_t top) {
         for (int i = 0; i < 5; ++i) {
@@ -27,15 +25,12 @@ protected:
         session.pull();
     }
     void tick() { session.tick(); }
-    void miss() {
-        session.miss();
-        session.settle();
-    }
+    void miss() { session.miss(); }
     [[nodiscard]] const Field& field() const { return session.field(); }
     DirtyArea dirty() { return session.takeChanges().dirty; }
 
     rules::testing::ScriptedRandom random;
-    Session session{testing::fixedWidthText(), random, *this};
+    Session session{testing::fixedWidthText(), random};
 };
 
 TEST_F(FieldTest, BottomBarShowsForTheLastFourPositionsAndNarrowsNothing) {
@@ -148,7 +143,7 @@ TEST_F(FieldTest, ARecolourAndAScrollRepaintTheWholeField) {
     launchAt(100, 50);
     dirty();
     random.script.insert(random.script.end(), {1, 2, 3});
-    session.press(PointerEvent{MouseButton::left, 100, 50, {}});
+    session.hit(session.press(PointerEvent{MouseButton::left, 100, 50}).target);
     EXPECT_TRUE(dirty().wholeField());
 
     launchAt(100, 500);

@@ -1,5 +1,6 @@
 #include "tests/support/test_field.h"
 #include "window_core/field.h"
+#include "window_core/form_description.h"
 #include "window_core/pointer_router.h"
 
 #include <gmock/gmock.h>
@@ -12,27 +13,6 @@
 
 namespace window {
 namespace {
-
-// Scores as the game does: a hit takes its target off the field at once.
-class RecordingShots final : public ShotHandler {
-public:
-    RecordingShots(Field& field, const std::map<TargetId, std::string>& names)
-        : field_(field)
-        , names_(names) {}
-
-    void vanilla(TargetId target, const Shot& shot) override {
-        log.push_back("hit " + names_.at(target) + " at " + std::to_string(shot.x) + "," +
-                      std::to_string(shot.y));
-        field_.removeTarget(target);
-    }
-    void FormClick() override { log.emplace_back("miss"); }
-
-    std::vector<std::string> log;
-
-private:
-    Field& field_;
-    const std::map<TargetId, std::string>& names_;
-};
 
 struct Step {
     enum class Kind : std::uint8_t { press, doublePress, release };
@@ -72,7 +52,7 @@ void PrintTo(const RouteCase& routeCase, std::ostream* out) {
 class PointerRouterTest : public ::testing::TestWithParam<RouteCase> {
 protected:
     void SetUp() override {
-        testing::placeDesignLabels(field);
+        field.placeLabels(form::designDotsPerInch, form::designTextHeight);
         field.resize(400, 300);
         field.layOutScrollBars();
         names[field.addTarget(TTarget{100, 100, rules::Colour::fromRgb(1, 1, 1)})] = "A";
@@ -82,21 +62,26 @@ protected:
 
     Field field{testing::fixedWidthText()};
     std::map<TargetId, std::string> names;
-    RecordingShots shots{field, names};
-    PointerRouter router{field.elements(), shots};
+    PointerRouter router{field.elements()};
 };
 
-TEST_P(PointerRouterTest, ScoresExactlyWhatThePressesAndReleasesMean) {
+TEST_P(PointerRouterTest, SaysExactlyWhatThePressesAndReleasesMean) {
+    std::vector<std::string> meant;
     for (const Step& step : GetParam().steps) {
-        PointerEvent event{step.button, step.x, step.y, {}};
-        event.modifiers.doubleClick = step.kind == Step::Kind::doublePress;
-        if (step.kind == Step::Kind::release) {
-            router.release(event, field.fieldWidth(), field.fieldHeight());
-        } else {
-            router.press(event);
+        const PointerEvent event{step.button, step.x, step.y, step.kind == Step::Kind::doublePress};
+        const PointerOutcome outcome =
+            step.kind == Step::Kind::release
+                ? router.release(event, field.fieldWidth(), field.fieldHeight())
+                : router.press(event);
+        if (outcome.kind == PointerOutcome::Kind::hit) {
+            meant.push_back("hit " + names.at(outcome.target));
+            // As the game scores a hit: the target leaves the field at once.
+            field.removeTarget(outcome.target);
+        } else if (outcome.kind == PointerOutcome::Kind::miss) {
+            meant.emplace_back("miss");
         }
     }
-    EXPECT_EQ(shots.log, GetParam().expected);
+    EXPECT_EQ(meant, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,10 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RouteCase{"left press on a target hits at the press, release is nothing",
                   {press(left, 105, 102), release(left, 105, 102)},
-                  {"hit A at 5,2"}},
+                  {"hit A"}},
         RouteCase{"right and middle presses hit too",
                   {press(right, 100, 100), release(right, 100, 100), press(middle, 119, 109)},
-                  {"hit A at 0,0", "hit B at 9,4"}},
+                  {"hit A", "hit B"}},
         RouteCase{"the right edge line is outside",
                   {press(left, 120, 101), release(left, 120, 101)},
                   {"miss"}},
@@ -116,11 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"miss"}},
         RouteCase{"the left and top lines are inside",
                   {press(right, 100, 104), press(right, 112, 105)},
-                  {"hit A at 0,4", "hit B at 2,0"}},
-        RouteCase{"overlap goes to the newer target", {press(left, 115, 107)}, {"hit B at 5,2"}},
+                  {"hit A", "hit B"}},
+        RouteCase{"overlap goes to the newer target", {press(left, 115, 107)}, {"hit B"}},
         RouteCase{"a target over a label is hit",
                   {press(left, 31, 11), release(left, 31, 11)},
-                  {"hit C at 1,1"}},
+                  {"hit C"}},
         RouteCase{"empty-field press released over a target is a miss",
                   {press(left, 300, 200), release(left, 105, 102)},
                   {"miss"}},
@@ -153,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"a double-click on overlapping targets hits both, newer first",
                   {press(left, 115, 107), release(left, 115, 107), doublePress(left, 115, 107),
                    release(left, 115, 107)},
-                  {"hit B at 5,2", "hit A at 15,7"}},
+                  {"hit B", "hit A"}},
         RouteCase{"a label press scores nothing released inside",
                   {press(left, 9, 26), release(left, 9, 26)},
                   {}},
@@ -170,13 +155,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {}},
         RouteCase{"a right press on the empty field does not take the mouse",
                   {press(right, 300, 200), press(right, 105, 102), release(left, 300, 200)},
-                  {"hit A at 5,2"}},
+                  {"hit A"}},
         RouteCase{"a right press while the field holds the mouse goes to the field",
                   {press(left, 300, 200), press(right, 105, 102), release(left, 300, 200)},
                   {"miss"}},
         RouteCase{"after a hit the next press finds its own target",
                   {press(left, 115, 107), press(right, 31, 11), release(left, 300, 200)},
-                  {"hit B at 5,2", "hit C at 1,1"}},
+                  {"hit B", "hit C"}},
         RouteCase{"the fourth and fifth buttons are ignored",
                   {press(other, 105, 102), release(other, 105, 102)},
                   {}}));

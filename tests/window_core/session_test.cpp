@@ -10,33 +10,10 @@
 namespace window {
 namespace {
 
-// Takes the shots the router hands out, and scores them only when told to.
-class ShotLog final : public ShotHandler {
-public:
-    void vanilla(TargetId target, const Shot& shot) override {
-        hits.push_back(target);
-        shots.push_back(shot);
-        if (session != nullptr) {
-            session->hit(target);
-        }
-    }
-    void FormClick() override {
-        ++misses;
-        if (session != nullptr) {
-            session->miss();
-        }
-    }
-
-    Session* session = nullptr;
-    std::vector<TargetId> hits;
-    std::vector<Shot> shots;
-    int misses = 0;
-};
-
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::startDesignSession(session);
+        session.start(testing::designStart());
         for (int i = 0; i < 5; ++i) {
             random.script.insert(random.script.end(), {0, 0, 0, 100 + 40 * i, 99});
         }
@@ -45,30 +22,44 @@ protected:
     }
 
     rules::testing::ScriptedRandom random;
-    ShotLog shots;
-    Session session{testing::fixedWidthText(), random, shots};
+    Session session{testing::fixedWidthText(), random};
 };
 
-// The window's handlers stand between a press and the rules: what they do not pass on
-// scores nothing.
-TEST_F(SessionTest, ShotsGoOutToTheirHandlerWhichScoresThem) {
-    session.press(PointerEvent{MouseButton::middle, 105, 103, {}});
-    session.release(PointerEvent{MouseButton::left, 600, 300, {}});
-    ASSERT_EQ(shots.hits.size(), 1U);
-    EXPECT_EQ(shots.shots[0].button, MouseButton::middle);
-    EXPECT_EQ(shots.shots[0].x, 5);
-    EXPECT_EQ(shots.shots[0].y, 3);
+// The window's handlers stand between a press and the rules: a press or a release only says
+// what it means, and scores nothing until it is scored.
+TEST_F(SessionTest, APressSaysWhatItMeansAndScoresNothingByItself) {
+    const TargetId first = session.field().elements().newestTarget() - 4;
+    EXPECT_EQ(session.press(PointerEvent{MouseButton::middle, 105, 103}),
+              (PointerOutcome{PointerOutcome::Kind::hit, first}));
+    EXPECT_EQ(session.press(PointerEvent{MouseButton::left, 600, 300}), PointerOutcome{});
+    EXPECT_EQ(session.release(PointerEvent{MouseButton::left, 600, 300}),
+              PointerOutcome{PointerOutcome::Kind::miss});
+    EXPECT_EQ(session.release(PointerEvent{MouseButton::left, 600, 300}), PointerOutcome{});
     EXPECT_EQ(session.score().hitcount, 0);
+    EXPECT_EQ(session.score().misscount, 0);
     EXPECT_EQ(session.field().elements().targetCount(), 5U);
 
-    shots.session = &session;
     random.script.insert(random.script.end(), {1, 2, 3});
-    session.press(PointerEvent{MouseButton::left, 145, 103, {}});
-    session.press(PointerEvent{MouseButton::left, 600, 300, {}});
-    session.release(PointerEvent{MouseButton::left, 600, 300, {}});
+    session.hit(first);
+    session.miss();
     EXPECT_EQ(session.score().hitcount, 1);
     EXPECT_EQ(session.score().misscount, 1);
     EXPECT_EQ(session.field().elements().targetCount(), 4U);
+}
+
+// A hit ends laid out like every other event: the bar that targets past the right edge
+// needed goes with them.
+TEST_F(SessionTest, AHitLaysTheBarsOutAtOnce) {
+    session.resize(200, 420);
+    ASSERT_TRUE(session.field().scrollLayout().horizontal.shown);
+    session.takeChanges();
+
+    random.script.insert(random.script.end(), {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3});
+    for (int i = 0; i < 5; ++i) {
+        session.hit(session.field().elements().newestTarget());
+    }
+    EXPECT_FALSE(session.field().scrollLayout().horizontal.shown);
+    EXPECT_TRUE(session.takeChanges().layoutChanged);
 }
 
 // After every event the bars are laid out once, and what changed waits for the next frame.
