@@ -85,7 +85,8 @@ TEST_F(FailureTest, ATickThatRunsOutOfMemoryIsReportedAndTheNextOneCatchesUp) {
     ASSERT_EQ(failures.size(), 1U);
     EXPECT_EQ(failures[0].title, QStringLiteral("Project1"));
     EXPECT_EQ(failures[0].message, QStringLiteral("Out of memory."));
-    // The first drop failed, so the tick left every target where it was.
+    // The first drop failed: the newest target, which the tick moves first, crossed the edge
+    // and stays, and no older one moved, so every target is still in flight.
     EXPECT_EQ(window->field().elements().targetCount(), 100'005U);
     expectCountsMatchTheField();
 
