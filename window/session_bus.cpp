@@ -1,9 +1,10 @@
 #include "window/session_bus.h"
 
+#include "window/environment.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -12,11 +13,6 @@
 namespace window {
 
 namespace {
-
-const char* environment(const char* name) {
-    const char* value = std::getenv(name); // NOLINT(concurrency-mt-unsafe): one thread at start-up
-    return value != nullptr && *value != '\0' ? value : nullptr;
-}
 
 // The user bus of systemd and elogind sessions: a socket of ours at $XDG_RUNTIME_DIR/bus.
 std::string userBusSocket() {

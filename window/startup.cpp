@@ -1,5 +1,6 @@
 #include "window/startup.h"
 
+#include "window/environment.h"
 #include "window/startup_failure.h"
 
 #include <QByteArray>
@@ -28,11 +29,6 @@ struct StartupAccount {
 StartupAccount& account() {
     static StartupAccount theAccount;
     return theAccount;
-}
-
-const char* environment(const char* name) {
-    const char* value = std::getenv(name); // NOLINT(concurrency-mt-unsafe): one thread at start-up
-    return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
 void writeLine(const std::string& line) {

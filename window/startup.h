@@ -28,7 +28,4 @@ public:
 // does not need, so that it does not keep the window waiting.
 void afterFirstFrame(QWidget& widget, std::function<void()> action);
 
-// The one line said when no display can be opened, from the environment.
-std::string noDisplayMessage(const std::string& programName);
-
 } // namespace window

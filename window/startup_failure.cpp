@@ -1,18 +1,14 @@
 #include "window/startup_failure.h"
 
+#include "window/environment.h"
+
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <string_view>
 
 namespace window {
 
 namespace {
-
-const char* environment(const char* name) {
-    const char* value = std::getenv(name); // NOLINT(concurrency-mt-unsafe): one thread at start-up
-    return value != nullptr && *value != '\0' ? value : nullptr;
-}
 
 struct PluginSource {
     std::string_view plugin;

@@ -3,6 +3,7 @@
 #include "window_core/form_description.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -110,6 +111,42 @@ TEST_F(FailureTest, AReportOutlivesTheFailureOfShowingWhatFailed) {
     ASSERT_EQ(failures.size(), 1U);
     EXPECT_EQ(failures[0].message, QStringLiteral("Out of memory."));
     expectCountsMatchTheField();
+}
+
+// Fails the first allocation inside each of the canvas's paint events that it is armed for,
+// as a starved machine would, and counts the paint events.
+class PaintStarver final : public QObject {
+public:
+    int paints = 0;
+    int starved = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            if (starved-- > 0) {
+                failNextAllocation = true;
+            }
+        }
+        return false;
+    }
+};
+
+// A frame that Qt asks for itself, outside any handler, runs out of memory while painting:
+// the failure is reported once the paint is over, and the next frame paints the field.
+TEST_F(FailureTest, APaintThatRunsOutOfMemoryIsReportedAndTheNextFrameComes) {
+    window->pullClick();
+    QWidget* canvas = window->view()->canvas();
+    PaintStarver starver;
+    starver.starved = 1;
+    canvas->installEventFilter(&starver);
+    canvas->update();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !failures.empty(); }));
+    failNextAllocation = false;
+    EXPECT_EQ(failures[0].message, QStringLiteral("Out of memory."));
+    EXPECT_TRUE(QTest::qWaitFor([&starver] { return starver.paints >= 2; }));
+    EXPECT_EQ(failures.size(), 1U);
+    canvas->removeEventFilter(&starver);
 }
 
 TEST_F(FailureTest, AMenuCommandWhoseDrawsFailLandsNothing) {

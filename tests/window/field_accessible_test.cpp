@@ -230,6 +230,23 @@ TEST_F(FieldAccessibleTest, EveryChangeOfTextIsAnnouncedAndNoOther) {
     }
 }
 
+// A hit whose recolour fails has still scored: what it changed is told as after any hit.
+TEST_F(FieldAccessibleTest, AHandlerThatFailsStillTellsWhatItChanged) {
+    volleyAt(100, 100);
+    window->pullAction()->trigger();
+    takeTold();
+    random->throwWhenEmpty = true;
+    // A press alone, so that no later event tells it instead.
+    const QPoint onTarget = window->view()->canvas()->mapTo(window.get(), QPoint(110, 104));
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, onTarget);
+    ASSERT_EQ(failures.size(), 1U);
+    EXPECT_EQ(names(), (std::vector<std::string>{"targets = 4", "hits = 1", "misses = 0",
+                                                 "targets = 4, hits = 1"}));
+    EXPECT_THAT(takeTold(),
+                ::testing::Contains(Told{QAccessible::ObjectShow, 3, "targets = 4, hits = 1"}));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, onTarget);
+}
+
 TEST_F(FieldAccessibleTest, ScrollingMovesTheTextsAndSaysSo) {
     const std::int32_t width = window->field().fieldWidth();
     for (int i = 0; i < 5; ++i) {

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 namespace window {
@@ -114,6 +115,19 @@ TEST_F(TairTest, StartsWithTitleZeroTextsAndTheButtonFace) {
         }
         EXPECT_TRUE(inked) << "no text at top " << top;
     }
+}
+
+// A random source that cannot be seeded, as a failing entropy source would leave it.
+class UnseedableRandom final : public rules::RandomSource {
+public:
+    void seedFromClock() override { throw std::runtime_error("no clock to seed from"); }
+    std::int32_t drawBelow(std::int32_t /*bound*/) override { return 0; }
+};
+
+// A window whose creation fails is never the game's main window.
+TEST_F(TairTest, AWindowThatFailsToStartLeavesTheMainWindowAsItWas) {
+    EXPECT_THROW(Tair(std::make_unique<UnseedableRandom>()), std::runtime_error);
+    EXPECT_EQ(air, window.get());
 }
 
 class PullTest : public TairTest, public ::testing::WithParamInterface<bool> {};
