@@ -1,13 +1,30 @@
 #include "window/frame_fit.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace window {
+
+namespace {
+
+QPoint frameCorner(const FrameReading& reading) {
+    return reading.client.topLeft() - QPoint(reading.frame.left(), reading.frame.top());
+}
+
+std::optional<QPoint> centredOn(const std::optional<QRect>& screen, QSize outer) {
+    if (!screen) {
+        return std::nullopt;
+    }
+    return QPoint(screen->x() + std::max(0, (screen->width() - outer.width()) / 2),
+                  screen->y() + std::max(0, (screen->height() - outer.height()) / 2));
+}
+
+} // namespace
 
 FrameFit::FrameFit(FramedWindow& window, QSize outer, std::optional<QRect> screen)
     : window_(window)
     , outer_(outer)
-    , screen_(screen) {}
+    , place_(centredOn(screen, outer)) {}
 
 void FrameFit::shown() {
     if (stage_ != Stage::hidden) {
@@ -43,6 +60,12 @@ void FrameFit::answered() {
         stage_ = Stage::waitingForFrame;
         return;
     }
+    if (movedByOthers(*reading, std::exchange(seen_, reading->client))) {
+        // The place is the player's now. The answer to the request may be yet to come:
+        // whatever else it does, it is moved back here.
+        place_ = frameCorner(*reading);
+        return;
+    }
     // Anything but the size asked for may be an answer to an older request: the window
     // manager's own answer comes, or time runs out.
     if (reading->client.size() != requested_.size()) {
@@ -67,6 +90,7 @@ void FrameFit::answerOverdue() {
 
 void FrameFit::fit(const FrameReading& reading) {
     framed_ = !reading.frame.isNull();
+    seen_ = reading.client;
     if (window_.sizedByWindowManager()) {
         stage_ = Stage::done;
         return;
@@ -88,16 +112,18 @@ void FrameFit::ask(const QRect& client) {
     window_.request(requested_);
 }
 
-// How far the frame stands from its centred place; nothing where the platform places windows.
+// How far the frame stands from its place; nothing where the platform places windows.
 QPoint FrameFit::correction(const FrameReading& reading) const {
-    if (!screen_) {
-        return {};
-    }
-    const QPoint centred(screen_->x() + std::max(0, (screen_->width() - outer_.width()) / 2),
-                         screen_->y() + std::max(0, (screen_->height() - outer_.height()) / 2));
-    const QPoint frameCorner =
-        reading.client.topLeft() - QPoint(reading.frame.left(), reading.frame.top());
-    return centred - frameCorner;
+    return place_ ? *place_ - frameCorner(reading) : QPoint();
+}
+
+// An answer to the request changes the size, puts the client or its frame's corner where the
+// client was asked to be, or leaves the window where it was; a move elsewhere that keeps the
+// size answers nothing.
+bool FrameFit::movedByOthers(const FrameReading& reading, const QRect& before) const {
+    const QPoint now = reading.client.topLeft();
+    return reading.client.size() == before.size() && now != before.topLeft() &&
+           now != requested_.topLeft() && frameCorner(reading) != requested_.topLeft();
 }
 
 } // namespace window

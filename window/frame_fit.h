@@ -32,7 +32,8 @@ public:
 // Gives a window its outer size, frame included, and centres the frame on the screen where
 // there is one to centre on, once, as soon as the frame is known. A window manager's answer
 // decides: a size it does not apply (tiling, maximised) is left as it is, and once fitted the
-// window is the player's to move and resize.
+// window is the player's to move and resize. A move that the player makes while the answer
+// is awaited is kept too: from then on only the size is fitted.
 class FrameFit {
 public:
     enum class Stage : std::uint8_t { hidden, waitingForFrame, waitingForAnswer, done };
@@ -58,11 +59,17 @@ public:
 private:
     void fit(const FrameReading& reading);
     [[nodiscard]] QPoint correction(const FrameReading& reading) const;
+    // True for a move that is no answer to the request: the player's, or the window
+    // manager's on the player's behalf.
+    [[nodiscard]] bool movedByOthers(const FrameReading& reading, const QRect& before) const;
 
     FramedWindow& window_;
     QSize outer_;
-    std::optional<QRect> screen_;
+    // Where the frame's corner belongs: centred on the screen, or where the player put it.
+    std::optional<QPoint> place_;
     Stage stage_ = Stage::hidden;
+    // The client area at the last reading.
+    QRect seen_;
     // The requests of this fit, which has a limit, and of all of them.
     void ask(const QRect& client);
     QRect requested_;

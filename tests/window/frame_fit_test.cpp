@@ -5,12 +5,21 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
+#include <string>
 #include <vector>
+
+// Found by GoogleTest for its messages, beside the type.
+static void PrintTo(const QRect& rect, std::ostream* out) {
+    *out << "QRect(" << rect.x() << ", " << rect.y() << ", " << rect.width() << " x "
+         << rect.height() << ")";
+}
 
 namespace window {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::Eq;
 using ::testing::IsEmpty;
 using Stage = FrameFit::Stage;
 
@@ -172,6 +181,52 @@ TEST_F(FrameFitTest, AnAnswerToAnOlderRequestIsNotTakenForTheAnswer) {
     EXPECT_EQ(fit.stage(), Stage::done);
     EXPECT_EQ(manager.requests.size(), 1U);
 }
+
+struct MoveCase {
+    const char* name;
+    // The client area when the fit asks.
+    QRect before;
+};
+
+void PrintTo(const MoveCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+// Where the player drags the window while the fit waits, keeping its size.
+const QPoint playersPlace(700, 500);
+
+class FrameFitPlayersMoveTest : public FrameFitTest,
+                                public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(FrameFitPlayersMoveTest, AMoveWhileTheAnswerIsAwaitedIsKeptAndOnlyTheSizeFitted) {
+    manager.client = GetParam().before;
+    // The window manager is yet to get to the request.
+    manager.answer = [this](const QRect& /*asked*/) { return manager.client; };
+    fit.shown();
+    ASSERT_THAT(manager.requests, ElementsAre(fittedInFrame));
+
+    // The player drags the window (or the window manager moves it on the player's behalf).
+    manager.client.moveTo(playersPlace);
+    fit.answered();
+    EXPECT_THAT(manager.requests, ElementsAre(fittedInFrame));
+    EXPECT_EQ(fit.stage(), Stage::waitingForAnswer);
+
+    // Then the window manager applies the request, and every request after it.
+    manager.client = fittedInFrame;
+    manager.answer = [](const QRect& asked) { return asked; };
+    fit.answered();
+    fit.answered();
+    EXPECT_THAT(manager.requests,
+                ElementsAre(fittedInFrame, QRect(playersPlace, fittedInFrame.size())));
+    EXPECT_THAT(manager.client, Eq(QRect(playersPlace, fittedInFrame.size())));
+    EXPECT_EQ(fit.stage(), Stage::done);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, FrameFitPlayersMoveTest,
+    ::testing::Values(MoveCase{"SizeAlreadyFitted", QRect({100, 100}, fittedInFrame.size())},
+                      MoveCase{"SizeStillToFit", QRect(100, 100, 696, 480)}),
+    [](const ::testing::TestParamInfo<MoveCase>& row) { return std::string(row.param.name); });
 
 TEST(FrameFitWithoutPlacing, OnlyTheSizeIsFittedWhereTheCompositorPlacesWindows) {
     FakeWindowManager compositor;
