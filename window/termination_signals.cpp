@@ -53,6 +53,14 @@ std::mutex liveMutex;
 std::vector<TerminationSignals*> liveOldestFirst;
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
+// It cannot fail for a signal whose handler was just replaced, but it says so if it does.
+void putBack(int signal, const struct sigaction& replaced) {
+    if (::sigaction(signal, &replaced, nullptr) != 0) {
+        qWarning("The handler of signal %d could not be put back: %s", signal,
+                 std::strerror(errno));
+    }
+}
+
 } // namespace
 
 TerminationSignals::Descriptor::~Descriptor() {
@@ -80,16 +88,17 @@ TerminationSignals::TerminationSignals(std::function<void()> onSignal, QObject* 
 
 void TerminationSignals::install() {
     const std::scoped_lock lock(liveMutex);
-    std::vector<TerminationSignals*>& instances = liveOldestFirst;
-    const auto free = std::find_if(wakeUpSlots.begin(), wakeUpSlots.end(),
-                                   [](const WakeUpSlot& slot) { return slot.fd.load() < 0; });
-    if (free == wakeUpSlots.end()) {
+    slot_ = 0;
+    while (slot_ < wakeUpSlots.size() && wakeUpSlots.at(slot_).fd.load() >= 0) {
+        ++slot_;
+    }
+    if (slot_ == wakeUpSlots.size()) {
         throw std::system_error(EMFILE, std::generic_category(), "termination signal pipes");
     }
-    instances.reserve(instances.size() + 1);
+    liveOldestFirst.reserve(liveOldestFirst.size() + 1);
     // The pipe is in the table before any handler is, so that no signal goes unheard.
-    slot_ = static_cast<std::size_t>(free - wakeUpSlots.begin());
-    free->fd.store(pipe_.writeEnd.get());
+    std::atomic<int>& wakeUpFd = wakeUpSlots.at(slot_).fd;
+    wakeUpFd.store(pipe_.writeEnd.get());
 
     struct sigaction action {};
     action.sa_handler = wakeUpOnSignal;
@@ -99,33 +108,29 @@ void TerminationSignals::install() {
         if (::sigaction(handled.at(i), &action, &replaced_.at(i)) != 0) {
             const int error = errno;
             while (i-- > 0) {
-                ::sigaction(handled.at(i), &replaced_.at(i), nullptr);
+                putBack(handled.at(i), replaced_.at(i));
             }
-            free->fd.store(-1);
+            wakeUpFd.store(-1);
             throw std::system_error(error, std::generic_category(), "sigaction");
         }
     }
-    instances.push_back(this);
+    liveOldestFirst.push_back(this);
 }
 
 TerminationSignals::~TerminationSignals() {
     {
         const std::scoped_lock lock(liveMutex);
-        std::vector<TerminationSignals*>& instances = liveOldestFirst;
-        const auto self = std::find(instances.begin(), instances.end(), this);
-        if (const auto newer = std::next(self); newer != instances.end()) {
+        const auto self = std::find(liveOldestFirst.begin(), liveOldestFirst.end(), this);
+        if (const auto newer = std::next(self); newer != liveOldestFirst.end()) {
             // The newer one replaced the handlers this one installed; it puts back what this
             // one replaced.
             (*newer)->replaced_ = replaced_;
         } else {
             for (std::size_t i = 0; i < handled.size(); ++i) {
-                if (::sigaction(handled.at(i), &replaced_.at(i), nullptr) != 0) {
-                    qWarning("The handler of signal %d could not be put back: %s", handled.at(i),
-                             std::strerror(errno));
-                }
+                putBack(handled.at(i), replaced_.at(i));
             }
         }
-        instances.erase(self);
+        liveOldestFirst.erase(self);
         wakeUpSlots.at(slot_).fd.store(-1);
     }
     while (handlersRunning.load() != 0) {

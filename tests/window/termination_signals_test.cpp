@@ -10,15 +10,16 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <iterator>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <sys/prctl.h>
@@ -165,7 +166,7 @@ constexpr std::uint32_t thisArchitecture = 0;
 // From here on, this thread's kernel refuses any handler for the signal, as it refuses one
 // for SIGKILL.
 bool refuseHandlersFor(int signal) {
-    const std::array<sock_filter, 8> program{
+    std::array<sock_filter, 8> program{
         statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         jumpIfEqual(thisArchitecture, 0, 5),
         statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
@@ -176,10 +177,11 @@ bool refuseHandlersFor(int signal) {
         statement(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
         statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    const sock_fprog filter{static_cast<unsigned short>(program.size()),
-                            const_cast<sock_filter*>(program.data())};
+    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    // NOLINTBEGIN(cppcoreguidelines-pro-type-vararg): prctl takes its arguments so
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+    // NOLINTEND(cppcoreguidelines-pro-type-vararg)
 }
 
 std::ptrdiff_t openDescriptors() {
@@ -192,28 +194,37 @@ bool holds(int signal, void (*handler)(int)) {
     return ::sigaction(signal, nullptr, &now) == 0 && now.sa_handler == handler;
 }
 
+// The constructor's exception, if it throws one.
+std::optional<std::string> constructionFailure() {
+    try {
+        const TerminationSignals endOnSignal([] {});
+    } catch (const std::system_error& error) {
+        return error.what();
+    }
+    return std::nullopt;
+}
+
 // In a child, whose kernel then refuses the last signal's handler: the constructor must say
 // so, and leave the signals before it with their handlers, and no descriptor open. The exit
 // code is 0 when all of that holds.
 int exitAfterARefusedHandler() {
     const SignalHandlerInPlace earlierTerm(SIGTERM, noteSignal);
     const SignalHandlerInPlace earlierInt(SIGINT, noteSignal);
-    const std::ptrdiff_t openBefore = openDescriptors();
     if (!refuseHandlersFor(TerminationSignals::handled.back())) {
-        std::fprintf(stderr, "no filter: %s\n", std::strerror(errno));
+        std::cerr << "no filter: " << std::strerror(errno) << '\n';
         return 2;
     }
-    try {
-        const TerminationSignals endOnSignal([] {});
-        std::fputs("no exception for a refused handler\n", stderr);
+    const std::ptrdiff_t openBefore = openDescriptors();
+    const std::optional<std::string> failure = constructionFailure();
+    if (!failure) {
+        std::cerr << "no exception for a refused handler\n";
         return 1;
-    } catch (const std::system_error& error) {
-        std::fprintf(stderr, "refused: %s\n", error.what());
     }
+    std::cerr << "refused: " << *failure << '\n';
     const bool handlersAsTheyWere = holds(SIGTERM, noteSignal) && holds(SIGINT, noteSignal);
     const std::ptrdiff_t openAfter = openDescriptors();
-    std::fprintf(stderr, "handlers as they were: %d; descriptors open before %td, after %td\n",
-                 static_cast<int>(handlersAsTheyWere), openBefore, openAfter);
+    std::cerr << "handlers as they were: " << std::boolalpha << handlersAsTheyWere
+              << "; descriptors open before " << openBefore << ", after " << openAfter << '\n';
     return handlersAsTheyWere && openAfter == openBefore ? 0 : 1;
 }
 
