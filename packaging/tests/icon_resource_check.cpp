@@ -8,13 +8,13 @@
 #include <QImage>
 #include <QString>
 
-#include <cstdio>
+#include <iostream>
 #include <set>
 
 namespace {
 
 int fail(const char* message) {
-    std::fprintf(stderr, "icon resource: %s\n", message);
+    std::cerr << "icon resource: " << message << '\n';
     return 1;
 }
 

@@ -22,7 +22,7 @@ CLIENT_X=0 CLIENT_Y=0 CLIENT_W=0 CLIENT_H=0
 FIELD_X=0 FIELD_Y=0 FIELD_W=0 FIELD_H=0
 SHOT='' SHOT_MS=0
 
-# shellcheck source=../support/waiting.sh
+# shellcheck source-path=SCRIPTDIR source=../support/waiting.sh
 source "$E2E_DIR/../support/waiting.sh"
 
 # How long a process of the test's has to end after SIGTERM before it is killed.
@@ -210,6 +210,7 @@ session_start() {
 }
 
 # Arguments go to openbox.
+# shellcheck disable=SC2120  # they are optional: most tests run openbox as it is
 start_window_manager() {
     wait_until 10 no_window_manager || fail "another window manager still runs"
     openbox "$@" >"$WORK/openbox.log" 2>&1 &
@@ -321,6 +322,7 @@ game_gone() {
 # Waits up to $1 seconds (10 unless given) for the game to end by itself and puts its
 # exit code in $GAME_EXIT.
 GAME_EXIT=''
+# shellcheck disable=SC2120  # the time is optional
 wait_game_exit() {
     wait_until "${1:-10}" game_gone || fail "the game did not end"
     GAME_EXIT=0
@@ -343,9 +345,9 @@ x_traffic_while_idle() {
     # The X server's ends of its connections, by socket inode.
     local -A server_end=()
     local inode
-    for inode in $(awk '$8 ~ /\.X11-unix\// {print $7}' /proc/net/unix); do
+    while read -r inode; do
         server_end[$inode]=1
-    done
+    done < <(awk '$8 ~ /\.X11-unix\// {print $7}' /proc/net/unix)
     local requests=0 wakeups=0 line peer
     while read -r line; do
         if [[ $line =~ ^[0-9]+\ +(\<\.\.\.\ )?p?poll.*\)\ +=\ +[0-9]+ ]]; then
@@ -360,6 +362,7 @@ x_traffic_while_idle() {
 
 # The game, idling for 3 s with no target in flight, neither wakes nor sends the X server
 # anything; $1 names the moment in the note.
+# shellcheck disable=SC2120  # the name is optional
 check_quiet() {
     local requests wakeups
     x_traffic_while_idle 3

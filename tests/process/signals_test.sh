@@ -15,7 +15,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# shellcheck source=../support/waiting.sh
+# shellcheck source-path=SCRIPTDIR source=../support/waiting.sh
 source "$(dirname "$0")/../support/waiting.sh"
 
 # The game catches all three signals once their bits (1 HUP, 2 INT, 15 TERM) are set.

@@ -48,7 +48,7 @@ protected:
         repaint(image, QRegion(0, 0, width, height));
         return image.convertToFormat(QImage::Format_RGB32);
     }
-    void launch(std::vector<std::pair<std::int32_t, std::int32_t>> places) {
+    void launch(const std::vector<std::pair<std::int32_t, std::int32_t>>& places) {
         for (const auto& [left, top] : places) {
             random.script.insert(random.script.end(), {40, 120, 200, left, top - 1});
         }

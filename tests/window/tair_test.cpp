@@ -252,16 +252,18 @@ TEST_F(TairTest, AStyleChangeKeepsTheFieldAndTheDrawnBarsInStep) {
 // plain bar of the same place, range, page and position in the same window (in the same place,
 // since a style's patterns line up with the window).
 class StyledBarTest : public TairTest, public ::testing::WithParamInterface<const char*> {
-protected:
-    StyledBarTest()
-        : previousStyle_(QApplication::style()->name()) {
-        QApplication::setStyle(QString::fromLatin1(GetParam()));
-    }
+public:
     ~StyledBarTest() override { QApplication::setStyle(previousStyle_); }
     StyledBarTest(const StyledBarTest&) = delete;
     StyledBarTest& operator=(const StyledBarTest&) = delete;
     StyledBarTest(StyledBarTest&&) = delete;
     StyledBarTest& operator=(StyledBarTest&&) = delete;
+
+protected:
+    StyledBarTest()
+        : previousStyle_(QApplication::style()->name()) {
+        QApplication::setStyle(QString::fromLatin1(GetParam()));
+    }
 
 private:
     QString previousStyle_;

@@ -155,8 +155,7 @@ private:
             break;
         case 5:
             if (!bottom.isEmpty() && !right.isEmpty()) {
-                return QPoint(right.left() + below(right.width()),
-                              bottom.top() + below(bottom.height()));
+                return {right.left() + below(right.width()), bottom.top() + below(bottom.height())};
             }
             break;
         case 6:
