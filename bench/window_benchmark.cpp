@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QString>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -172,7 +173,8 @@ BENCHMARK(startUpTair)->Unit(benchmark::kMillisecond);
 void startUpBareMainWindow(benchmark::State& state) {
     startUp(state, [] {
         auto window = std::make_unique<QMainWindow>();
-        window->setWindowTitle(QStringLiteral("Vellisk V2.3"));
+        window->setWindowTitle(QString::fromUtf8(
+            window::form::caption.data(), static_cast<qsizetype>(window::form::caption.size())));
         window->resize(window::form::outerWidth, window::form::outerHeight);
         window->menuBar()->addAction(QStringLiteral("&new"));
         window->menuBar()->addAction(QStringLiteral("&pull"));

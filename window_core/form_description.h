@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/field_operations.h"
+#include "vellisk_version.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +12,7 @@
 
 namespace window::form {
 
-inline constexpr std::string_view caption = "Vellisk V2.3";
+inline constexpr std::string_view caption = vellisk::version::caption;
 // The outer size includes the frame, the title bar and the menu bar.
 inline constexpr int outerWidth = 696;
 inline constexpr int outerHeight = 480;

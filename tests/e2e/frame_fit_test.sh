@@ -49,7 +49,7 @@ check_players_own
 stop_process "$WM_PID"
 WM_PID=''
 # Openbox's own settings, with the rule that opens the game's window maximised.
-sed 's|^<applications>$|&<application title="Vellisk V2.3"><maximized>yes</maximized></application>|' \
+sed "s|^<applications>\$|&<application title=\"$TITLE\"><maximized>yes</maximized></application>|" \
     /etc/xdg/openbox/rc.xml >"$WORK/maximising.xml"
 grep -q '<maximized>yes' "$WORK/maximising.xml" || fail "no rule in the openbox settings"
 start_window_manager --config-file "$WORK/maximising.xml"

@@ -9,7 +9,8 @@ set -euo pipefail
 
 E2E_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 readonly E2E_DIR
-readonly TITLE='Vellisk V2.3'
+# The window's caption, which CTest passes on from the build.
+readonly TITLE=${VELLISK_CAPTION:?is set by CTest from the build: run the test through ctest}
 # A test may ask for a wider screen before it sources this file.
 readonly SCREEN_WIDTH=${E2E_SCREEN_WIDTH:-1280} SCREEN_HEIGHT=1024
 # The screen reader needs only the standard library; the system's own interpreter has it.

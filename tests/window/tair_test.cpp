@@ -87,7 +87,7 @@ void expectTargetDrawn(const QImage& image, const TTarget& target, QRgb backgrou
 }
 
 TEST_F(TairTest, StartsWithTitleZeroTextsAndTheButtonFace) {
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vellisk V2.3"));
+    EXPECT_EQ(window->windowTitle().toStdString(), form::caption);
     EXPECT_EQ(air, window.get());
     EXPECT_EQ(text(ScoreLabel::targets), "targets = 0");
     EXPECT_EQ(text(ScoreLabel::hits), "hits = 0");
