@@ -10,7 +10,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <ranges>
 #include <string>
 #include <utility>
 #include <vector>
@@ -208,9 +207,9 @@ public:
     }
     // The topmost label at a screen point: labels made later are drawn over earlier ones.
     [[nodiscard]] QAccessibleInterface* childAt(int x, int y) const override {
-        for (const auto& made : std::ranges::reverse_view(form::labels)) {
-            if (screenRect(canvas_, made.label).contains(x, y)) {
-                return child(screenIndexOf(made.label));
+        for (auto made = form::labels.rbegin(); made != form::labels.rend(); ++made) {
+            if (screenRect(canvas_, made->label).contains(x, y)) {
+                return child(screenIndexOf(made->label));
             }
         }
         return nullptr;

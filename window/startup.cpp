@@ -5,8 +5,8 @@
 
 #include <QByteArray>
 #include <QEvent>
-#include <QMetaObject>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -80,7 +80,7 @@ protected:
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
             // Queued, so that the frame is sent before the action runs.
-            QMetaObject::invokeMethod(watched, std::move(action_), Qt::QueuedConnection);
+            QTimer::singleShot(0, watched, std::move(action_));
             deleteLater();
         }
         return QObject::eventFilter(watched, event);
