@@ -102,154 +102,119 @@ std::vector<xcb_atom_t> atomList(xcb_connection_t* connection, xcb_window_t wind
 
 } // namespace
 
-// The X connection, the window and its atoms, and the filter that watches their events.
-class X11FramedWindow::Connection final : public QAbstractNativeEventFilter {
-public:
-    Connection(QWidget& window, xcb_connection_t* connection, Listener listener)
-        : window_(&window)
-        , connection_(connection)
-        , id_(static_cast<xcb_window_t>(window.winId()))
-        , atoms_(internAtoms(connection))
-        , listener_(std::move(listener)) {
-        // Qt has not yet taken an event into account while its filters run, so the
-        // listener hears of it afterwards, once for a burst of them.
-        later_.setSingleShot(true);
-        later_.setInterval(0);
-        QObject::connect(&later_, &QTimer::timeout, &later_, [this] { tell(); });
-        mapAgain_.setSingleShot(true);
-        QObject::connect(&mapAgain_, &QTimer::timeout, &mapAgain_, [this] { mapAgainIfDropped(); });
-        // The window manager may have appeared between the request and now.
-        mapAgain_.start(firstMapWait);
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    Connection(Connection&&) = delete;
-    Connection& operator=(Connection&&) = delete;
-    ~Connection() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message,
-                           qintptr* /*result*/) override {
-        if (eventType != "xcb_generic_event_t") {
-            return false;
-        }
-        xcb_generic_event_t event{};
-        std::memcpy(&event, message, sizeof(event));
-        // The top bit marks events that a client sent, as window managers send answers.
-        switch (event.response_type & 0x7FU) {
-        case XCB_CONFIGURE_NOTIFY: {
-            xcb_configure_notify_event_t notify{};
-            std::memcpy(&notify, message, sizeof(notify));
-            if (notify.window == id_) {
-                configured_ = true;
-                later_.start();
-            }
-            break;
-        }
-        case XCB_PROPERTY_NOTIFY: {
-            xcb_property_notify_event_t notify{};
-            std::memcpy(&notify, message, sizeof(notify));
-            if (notify.window == id_ && notify.atom == atom(frameExtents)) {
-                frameChanged_ = true;
-                later_.start();
-            } else if (notify.window == root() &&
-                       notify.atom == atom(supportingWindowManagerCheck)) {
-                managerChanged_ = true;
-                later_.start();
-            }
-            break;
-        }
-        default:
-            break;
-        }
-        return false;
-    }
-
-    [[nodiscard]] xcb_connection_t* connection() const { return connection_; }
-    [[nodiscard]] xcb_window_t id() const { return id_; }
-    [[nodiscard]] xcb_atom_t atom(Atom which) const { return atoms_.at(which); }
-    [[nodiscard]] QWidget* window() const { return window_; }
-
-    // True while a window manager runs: the root names a window that names itself.
-    [[nodiscard]] bool managerRuns() const;
-
-    [[nodiscard]] xcb_window_t root() const { return firstScreen()->root; }
-    [[nodiscard]] QSize screenSize() const {
-        const xcb_screen_t* screen = firstScreen();
-        return {screen->width_in_pixels, screen->height_in_pixels};
-    }
-
-private:
-    [[nodiscard]] const xcb_screen_t* firstScreen() const {
-        return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-    }
-
-    // A new frame first: the answer to a request is read against it.
-    void tell() {
-        if (std::exchange(managerChanged_, false)) {
-            mapsAsked_ = 0;
-            mapAgainIfDropped();
-        }
-        if (std::exchange(frameChanged_, false) && listener_.frameChanged) {
-            listener_.frameChanged();
-        }
-        if (std::exchange(configured_, false) && listener_.configured) {
-            listener_.configured();
-        }
-    }
-
-    // A window manager that starts in the same instant as the game can drop the request to
-    // map it, with the events it discards as it starts: the window, shown as far as Qt knows,
-    // is then never seen. So when a window manager appears, a window that is neither on
-    // screen nor taken in (the window manager sets WM_STATE, as it does for a minimised one)
-    // asks again, at growing intervals for about a minute, since nothing says when it has
-    // started.
-    void mapAgainIfDropped() {
-        if (window_ == nullptr || !window_->isVisible() || mapsAsked_ >= mapLimit) {
-            return;
-        }
-        const auto attributes = owned(xcb_get_window_attributes_reply(
-            connection_, xcb_get_window_attributes(connection_, id_), nullptr));
-        const auto managed = owned(xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, id_, atom(windowManagerState), XCB_ATOM_ANY, 0, 0),
-            nullptr));
-        if (attributes == nullptr || managed == nullptr ||
-            attributes->map_state != XCB_MAP_STATE_UNMAPPED || managed->type != XCB_ATOM_NONE ||
-            !managerRuns()) {
-            return;
-        }
-        xcb_map_window(connection_, id_);
-        xcb_flush(connection_);
-        mapAgain_.start(std::min(firstMapWait * (1 << std::min(mapsAsked_, 8)), longestMapWait));
-        ++mapsAsked_;
-    }
-
-    QPointer<QWidget> window_;
-    xcb_connection_t* connection_;
-    xcb_window_t id_;
-    std::array<xcb_atom_t, atomCount> atoms_;
-    Listener listener_;
-    QTimer later_;
-    bool frameChanged_ = false;
-    bool configured_ = false;
-    bool managerChanged_ = false;
-    // The requests to map again since a window manager appeared.
-    // A window manager on a busy machine can take many seconds to start.
-    static constexpr int mapLimit = 40;
-    static constexpr std::chrono::milliseconds firstMapWait{100};
-    static constexpr std::chrono::milliseconds longestMapWait{2000};
-    QTimer mapAgain_;
-    int mapsAsked_ = 0;
-};
-
 std::unique_ptr<X11FramedWindow> X11FramedWindow::open(QWidget& window, Listener listener) {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || x11->connection() == nullptr) {
         return nullptr;
     }
-    return std::unique_ptr<X11FramedWindow>(new X11FramedWindow(
-        std::make_unique<Connection>(window, x11->connection(), std::move(listener))));
+    return std::make_unique<X11FramedWindow>(window, x11->connection(), std::move(listener));
+}
+
+X11FramedWindow::X11FramedWindow(QWidget& window, xcb_connection_t* connection, Listener listener)
+    : window_(&window)
+    , connection_(connection)
+    , id_(static_cast<xcb_window_t>(window.winId()))
+    , atoms_(internAtoms(connection))
+    , listener_(std::move(listener)) {
+    static_assert(watchedAtoms == atomCount);
+    // Qt has not yet taken an event into account while its filters run, so the listener
+    // hears of it afterwards, once for a burst of them.
+    later_.setSingleShot(true);
+    later_.setInterval(0);
+    QObject::connect(&later_, &QTimer::timeout, &later_, [this] { tell(); });
+    mapAgain_.setSingleShot(true);
+    QObject::connect(&mapAgain_, &QTimer::timeout, &mapAgain_, [this] { mapAgainIfDropped(); });
+    // The window manager may have appeared between the request and now.
+    mapAgain_.start(firstMapWait);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+X11FramedWindow::~X11FramedWindow() {
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool X11FramedWindow::nativeEventFilter(const QByteArray& eventType, void* message,
+                                        qintptr* /*result*/) {
+    if (eventType != "xcb_generic_event_t") {
+        return false;
+    }
+    xcb_generic_event_t event{};
+    std::memcpy(&event, message, sizeof(event));
+    // The top bit marks events that a client sent, as window managers send answers.
+    switch (event.response_type & 0x7FU) {
+    case XCB_CONFIGURE_NOTIFY: {
+        xcb_configure_notify_event_t notify{};
+        std::memcpy(&notify, message, sizeof(notify));
+        if (notify.window == id_) {
+            configured_ = true;
+            later_.start();
+        }
+        break;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+        xcb_property_notify_event_t notify{};
+        std::memcpy(&notify, message, sizeof(notify));
+        if (notify.window == id_ && notify.atom == atom(frameExtents)) {
+            frameChanged_ = true;
+            later_.start();
+        } else if (notify.window == root() && notify.atom == atom(supportingWindowManagerCheck)) {
+            managerChanged_ = true;
+            later_.start();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+const xcb_screen_t* X11FramedWindow::firstScreen() const {
+    return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+}
+
+std::uint32_t X11FramedWindow::root() const {
+    return firstScreen()->root;
+}
+
+// A new frame first: the answer to a request is read against it.
+void X11FramedWindow::tell() {
+    if (std::exchange(managerChanged_, false)) {
+        mapsAsked_ = 0;
+        mapAgainIfDropped();
+    }
+    if (std::exchange(frameChanged_, false) && listener_.frameChanged) {
+        listener_.frameChanged();
+    }
+    if (std::exchange(configured_, false) && listener_.configured) {
+        listener_.configured();
+    }
+}
+
+// A window manager that starts in the same instant as the game can drop the request to map
+// it, with the events it discards as it starts: the window, shown as far as Qt knows, is then
+// never seen. So when a window manager appears, a window that is neither on screen nor taken
+// in (the window manager sets WM_STATE, as it does for a minimised one) asks again, at
+// growing intervals for about a minute, since nothing says when it has started.
+void X11FramedWindow::mapAgainIfDropped() {
+    if (window_ == nullptr || !window_->isVisible() || mapsAsked_ >= mapLimit) {
+        return;
+    }
+    const auto attributes = owned(xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, id_), nullptr));
+    const auto managed = owned(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, id_, atom(windowManagerState), XCB_ATOM_ANY, 0, 0),
+        nullptr));
+    if (attributes == nullptr || managed == nullptr ||
+        attributes->map_state != XCB_MAP_STATE_UNMAPPED || managed->type != XCB_ATOM_NONE ||
+        !answersRequests()) {
+        return;
+    }
+    xcb_map_window(connection_, id_);
+    xcb_flush(connection_);
+    mapAgain_.start(std::min(firstMapWait * (1 << std::min(mapsAsked_, 8)), longestMapWait));
+    ++mapsAsked_;
 }
 
 // The property gives left, right, top, bottom; QMargins takes left, top, right, bottom. A
@@ -270,19 +235,16 @@ std::optional<QMargins> frameMarginsFromExtents(const std::array<std::uint32_t, 
                     static_cast<int>(bottom)};
 }
 
-X11FramedWindow::X11FramedWindow(std::unique_ptr<Connection> connection)
-    : connection_(std::move(connection)) {}
-
-X11FramedWindow::~X11FramedWindow() = default;
-
 std::optional<FrameReading> X11FramedWindow::reading() const {
-    xcb_connection_t* connection = connection_->connection();
-    const xcb_window_t id = connection_->id();
+    xcb_connection_t* connection = connection_;
+    const xcb_window_t id = id_;
     FrameReading reading;
     std::optional<QMargins> frame;
     if (const auto extents =
-            propertyValues<4>(connection, id, connection_->atom(frameExtents), XCB_ATOM_CARDINAL)) {
-        frame = frameMarginsFromExtents(*extents, connection_->screenSize());
+            propertyValues<4>(connection, id, atom(frameExtents), XCB_ATOM_CARDINAL)) {
+        const xcb_screen_t* screen = firstScreen();
+        frame = frameMarginsFromExtents(*extents,
+                                        QSize(screen->width_in_pixels, screen->height_in_pixels));
     }
     if (frame) {
         reading.frame = *frame;
@@ -304,7 +266,7 @@ std::optional<FrameReading> X11FramedWindow::reading() const {
     return reading;
 }
 
-bool X11FramedWindow::Connection::managerRuns() const {
+bool X11FramedWindow::answersRequests() const {
     const xcb_atom_t check = atom(supportingWindowManagerCheck);
     const auto named = propertyValues<1>(connection_, root(), check, XCB_ATOM_WINDOW);
     if (!named) {
@@ -315,23 +277,17 @@ bool X11FramedWindow::Connection::managerRuns() const {
     return itself && itself->front() == named->front();
 }
 
-bool X11FramedWindow::answersRequests() const {
-    return connection_->managerRuns();
-}
-
 bool X11FramedWindow::sizedByWindowManager() const {
-    const std::vector<xcb_atom_t> states =
-        atomList(connection_->connection(), connection_->id(), connection_->atom(windowState));
+    const std::vector<xcb_atom_t> states = atomList(connection_, id_, atom(windowState));
     const auto holds = [&states](xcb_atom_t state) {
         return std::find(states.begin(), states.end(), state) != states.end();
     };
-    return holds(connection_->atom(fullScreen)) ||
-           (holds(connection_->atom(maximisedVertically)) &&
-            holds(connection_->atom(maximisedHorizontally)));
+    return holds(atom(fullScreen)) ||
+           (holds(atom(maximisedVertically)) && holds(atom(maximisedHorizontally)));
 }
 
 void X11FramedWindow::request(const QRect& client) {
-    if (QWidget* window = connection_->window(); window != nullptr) {
+    if (QWidget* window = window_; window != nullptr) {
         window->setGeometry(client);
     }
 }

@@ -2,16 +2,22 @@
 
 #include "window/frame_fit.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QMargins>
+#include <QPointer>
 #include <QSize>
+#include <QTimer>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QWidget;
+struct xcb_connection_t;
+struct xcb_screen_t;
 
 namespace window {
 
@@ -24,7 +30,7 @@ std::optional<QMargins> frameMarginsFromExtents(const std::array<std::uint32_t, 
 // frame can stay at "no frame" when the frame comes while Qt looks, so fitting trusts this
 // instead; and it says when the window manager frames, moves or sizes the window, so that
 // nothing needs polling.
-class X11FramedWindow final : public FramedWindow {
+class X11FramedWindow final : public FramedWindow, private QAbstractNativeEventFilter {
 public:
     struct Listener {
         std::function<void()> frameChanged;
@@ -35,6 +41,7 @@ public:
     // Empty when the platform is not X11. The listener is called from the event loop.
     static std::unique_ptr<X11FramedWindow> open(QWidget& window, Listener listener);
 
+    X11FramedWindow(QWidget& window, xcb_connection_t* connection, Listener listener);
     X11FramedWindow(const X11FramedWindow&) = delete;
     X11FramedWindow& operator=(const X11FramedWindow&) = delete;
     X11FramedWindow(X11FramedWindow&&) = delete;
@@ -48,10 +55,32 @@ public:
     void request(const QRect& client) override;
 
 private:
-    class Connection;
-    explicit X11FramedWindow(std::unique_ptr<Connection> connection);
+    // The atoms it reads and watches.
+    static constexpr std::size_t watchedAtoms = 7;
+    // A window manager on a busy machine can take many seconds to start.
+    static constexpr int mapLimit = 40;
+    static constexpr std::chrono::milliseconds firstMapWait{100};
+    static constexpr std::chrono::milliseconds longestMapWait{2000};
 
-    std::unique_ptr<Connection> connection_;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    [[nodiscard]] std::uint32_t atom(std::size_t which) const { return atoms_.at(which); }
+    [[nodiscard]] const xcb_screen_t* firstScreen() const;
+    [[nodiscard]] std::uint32_t root() const;
+    void tell();
+    void mapAgainIfDropped();
+
+    QPointer<QWidget> window_;
+    xcb_connection_t* connection_;
+    std::uint32_t id_;
+    std::array<std::uint32_t, watchedAtoms> atoms_;
+    Listener listener_;
+    QTimer later_;
+    bool frameChanged_ = false;
+    bool configured_ = false;
+    bool managerChanged_ = false;
+    QTimer mapAgain_;
+    // The requests to map again since a window manager appeared.
+    int mapsAsked_ = 0;
 };
 
 } // namespace window
