@@ -11,9 +11,11 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,7 +32,6 @@ class InputBytes {
 public:
     InputBytes(const std::uint8_t* data, std::size_t size)
         : data_(data)
-        , front_(0)
         , back_(size) {}
 
     [[nodiscard]] bool empty() const { return front_ >= back_; }
@@ -61,7 +62,7 @@ public:
 
 private:
     const std::uint8_t* data_;
-    std::size_t front_;
+    std::size_t front_ = 0;
     std::size_t back_;
 };
 
@@ -305,20 +306,21 @@ public:
             return events == 0 ? 0.0
                                : 100.0 * static_cast<double>(part) / static_cast<double>(events);
         };
-        std::fprintf(
-            stderr,
-            "fuzz stats: %llu inputs, %llu events in %.1f s (%.1f s of processor), "
-            "%.0f events/s, %.0f per processor second, %.3g per processor hour; pull "
-            "%.1f%%, new %.1f%%, tick %.1f%%, press %.1f%%, release "
-            "%.1f%%, resize %.1f%%, scroll %.1f%%; hits %.1f%%, misses %.1f%%, "
-            "together %.1f%%; clicks added for the share of shots %.1f%%\n",
-            static_cast<unsigned long long>(inputs_), static_cast<unsigned long long>(events),
-            seconds, cpuSeconds, static_cast<double>(events) / seconds,
-            static_cast<double>(events) / cpuSeconds,
-            static_cast<double>(events) / cpuSeconds * 3600.0, share(total_.pulls),
-            share(total_.news), share(total_.ticks), share(total_.presses), share(total_.releases),
-            share(total_.resizes), share(total_.scrolls), share(total_.hits), share(total_.misses),
-            share(total_.hits + total_.misses), share(2 * addedClicks_));
+        std::ostringstream line;
+        line << std::fixed << std::setprecision(1) << "fuzz stats: " << inputs_ << " inputs, "
+             << events << " events in " << seconds << " s (" << cpuSeconds << " s of processor), "
+             << std::setprecision(0) << static_cast<double>(events) / seconds << " events/s, "
+             << static_cast<double>(events) / cpuSeconds << " per processor second, "
+             << std::scientific << std::setprecision(2)
+             << static_cast<double>(events) / cpuSeconds * 3600.0 << " per processor hour"
+             << std::fixed << std::setprecision(1) << "; pull " << share(total_.pulls) << "%, new "
+             << share(total_.news) << "%, tick " << share(total_.ticks) << "%, press "
+             << share(total_.presses) << "%, release " << share(total_.releases) << "%, resize "
+             << share(total_.resizes) << "%, scroll " << share(total_.scrolls) << "%; hits "
+             << share(total_.hits) << "%, misses " << share(total_.misses) << "%, together "
+             << share(total_.hits + total_.misses) << "%; clicks added for the share of shots "
+             << share(2 * addedClicks_) << "%\n";
+        std::cerr << line.str();
     }
 
     void add(const window::checked::CheckedSession::EventCounts& counts,
@@ -345,7 +347,10 @@ private:
     window::checked::CheckedSession::EventCounts total_;
 };
 
-RunStats runStats;
+RunStats& runStats() {
+    static RunStats stats;
+    return stats;
+}
 
 } // namespace
 
@@ -361,11 +366,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     window::checked::CheckedSession session(
         draws,
         [](const std::string& violation) {
-            std::fprintf(stderr, "rule broken: %s\n", violation.c_str());
+            std::cerr << "rule broken: " << violation << '\n';
             std::abort();
         },
         thickness);
     const std::uint64_t added = playEvents(bytes, session);
-    runStats.add(session.counts(), added);
+    runStats().add(session.counts(), added);
     return 0;
 }

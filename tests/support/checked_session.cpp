@@ -132,7 +132,7 @@ public:
             }
         });
 
-        std::array<std::int32_t, 5 * rules::Game::targetsPerVolley> bounds{};
+        std::array<std::int32_t, std::size_t{5} * rules::Game::targetsPerVolley> bounds{};
         for (std::size_t i = 0; i < bounds.size(); i += 5) {
             bounds.at(i) = bounds.at(i + 1) = bounds.at(i + 2) = channelBound;
             bounds.at(i + 3) = width / 2;
@@ -318,7 +318,7 @@ private:
 
     [[nodiscard]] std::string describeEvent() const {
         const EventName& name = eventName_;
-        const std::string what = name.what;
+        std::string what = name.what;
         if (name.pointer != nullptr) {
             static constexpr std::array<const char*, 4> buttons{"left", "right", "middle", "other"};
             return std::string(pointer_.doubleClick ? "double-click " : "") +

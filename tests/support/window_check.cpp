@@ -141,14 +141,19 @@ std::string firstDifference(const QImage& shown, const QImage& expected) {
                std::to_string(expected.width()) + "x" + std::to_string(expected.height()) +
                " were expected";
     }
+    // Both are 32-bit RGB, where equal rows hold equal bytes; a row that differs is searched.
+    const auto rowBytes = static_cast<std::size_t>(shown.width()) * sizeof(QRgb);
     for (int y = 0; y < shown.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
-        const auto* want = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+        if (std::memcmp(shown.constScanLine(y), expected.constScanLine(y), rowBytes) == 0) {
+            continue;
+        }
         for (int x = 0; x < shown.width(); ++x) {
-            if ((row[x] & 0xFFFFFFU) != (want[x] & 0xFFFFFFU)) {
+            const QRgb seen = shown.pixel(x, y) & 0xFFFFFFU;
+            const QRgb wanted = expected.pixel(x, y) & 0xFFFFFFU;
+            if (seen != wanted) {
                 std::ostringstream out;
-                out << "pixel " << x << "," << y << " is #" << std::hex << (row[x] & 0xFFFFFFU)
-                    << ", expected #" << (want[x] & 0xFFFFFFU);
+                out << "pixel " << x << "," << y << " is #" << std::hex << seen << ", expected #"
+                    << wanted;
                 return out.str();
             }
         }
@@ -191,14 +196,14 @@ std::size_t heapInUse() {
 // of it growing with play; the pixmaps its style keeps of bars it drew are dropped before
 // each measure. A leaked or never-shrunk frame buffer, or 16 bytes kept per target over the
 // six thousand targets of a row, stands above it.
-constexpr std::size_t restingHeapSlack = 128 * 1024;
+constexpr std::size_t restingHeapSlack = std::size_t{128} * 1024;
 // A menu bar too narrow for its commands makes a fold-out menu, which Qt keeps with its own
 // window until the main window closes: once, whatever the play.
-constexpr std::size_t foldOutMenuAllowance = 128 * 1024;
+constexpr std::size_t foldOutMenuAllowance = std::size_t{128} * 1024;
 // glibc's per-thread cache keeps up to seven freed blocks of each small size, counted as in
 // use, so without GLIBC_TUNABLES=glibc.malloc.tcache_count=0 (as CTest runs the check) the
 // count wanders by up to seven of each of its 64 sizes, 32 to 1040 bytes.
-constexpr std::size_t threadCacheCeiling = 7 * (64 * 32 + 16 * (63 * 64 / 2));
+constexpr std::size_t threadCacheCeiling = std::size_t{7} * (64 * 32 + 16 * (63 * 64 / 2));
 
 std::size_t heapCountWanders() {
 #ifdef VELLISK_CHECK_ASAN
@@ -274,8 +279,7 @@ public:
         checkAccessibility();
         violations_.clear();
         startSize_ = window_->size();
-        QPixmapCache::clear();
-        heapAtStart_ = heapInUse();
+        takeTheRestingMeasure();
     }
 
     ~State() override {
@@ -330,31 +334,27 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         Session& session = *model_;
-        if (watched == window_->view()->canvas()) {
+        const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
+        if (watched == window_->view()->canvas() && mouse != nullptr) {
             switch (event->type()) {
             case QEvent::MouseButtonPress:
-                modelEvent([&] {
-                    testing::shoot(session, session.press(pointerOf(
-                                                *static_cast<QMouseEvent*>(event), false)));
-                });
+                modelEvent(
+                    [&] { testing::shoot(session, session.press(pointerOf(*mouse, false))); });
                 break;
             case QEvent::MouseButtonDblClick:
-                modelEvent([&] {
-                    testing::shoot(
-                        session, session.press(pointerOf(*static_cast<QMouseEvent*>(event), true)));
-                });
+                modelEvent(
+                    [&] { testing::shoot(session, session.press(pointerOf(*mouse, true))); });
                 break;
             case QEvent::MouseButtonRelease:
-                modelEvent([&] {
-                    testing::shoot(session, session.release(pointerOf(
-                                                *static_cast<QMouseEvent*>(event), false)));
-                });
+                modelEvent(
+                    [&] { testing::shoot(session, session.release(pointerOf(*mouse, false))); });
                 break;
             default:
                 break;
             }
-        } else if (watched == window_->view() && event->type() == QEvent::Resize) {
-            const QSize size = static_cast<QResizeEvent*>(event)->size();
+        } else if (const auto* resize = dynamic_cast<const QResizeEvent*>(event);
+                   watched == window_->view() && resize != nullptr) {
+            const QSize size = resize->size();
             modelEvent([&] { session.resize(size.width(), size.height()); });
         }
         return false;
@@ -364,6 +364,12 @@ private:
     [[nodiscard]] QScrollBar* barOf(ScrollAxis axis) const { return window_->view()->bar(axis); }
 
     void fail(std::string message) { violations_.push_back(std::move(message)); }
+
+    // What the window holds once it rests, without the pixmaps its style keeps of bars it drew.
+    void takeTheRestingMeasure() {
+        QPixmapCache::clear();
+        heapAtStart_ = heapInUse();
+    }
 
     // One event of the model, and what the window's handler of it must tell assistive
     // technology: each label whose text or place it changed.
@@ -728,7 +734,7 @@ private:
         if (child < 0 || child >= 3 || source->role() != QAccessible::StaticText) {
             return;
         }
-        heard_.push_back({event.type(), source->text(QAccessible::Name).toStdString()});
+        heard_.emplace_back(event.type(), source->text(QAccessible::Name).toStdString());
     }
 
     void checkAccessibility() {
