@@ -77,27 +77,48 @@ aimed_target_gone() {
     ((++GONE_SHOTS >= 2))
 }
 
+# A fresh shot shows a lone target, which it leaves in $LEFT, $TOP and $FILL.
+LEFT=0 TOP=0 FILL=''
+lone_target_seen() {
+    take_shot
+    read -r LEFT TOP FILL < <(lone_target)
+}
+
 # Presses button $1 on a flying target, aiming where it will be when the press lands.
 # Leaves in $AIMED the target as "top fill" and in $TRIES how many presses it took. A hit
 # shows once the game has painted it, which a busy machine can delay; a target still seen
 # after two seconds was missed.
 AIMED='' TRIES=0
 shoot() {
-    local button=$1 left top fill ahead
+    local button=$1 ahead
     for ((TRIES = 1; TRIES <= 6; TRIES++)); do
-        take_shot
-        read -r left top fill < <(lone_target) || fail "no target to aim at"
+        wait_until 1 lone_target_seen || fail "no target to aim at"
         # 100 px/s is 1 px for every 10 ms since the shot, plus a little for the press itself.
         ahead=$((($(now_ms) - SHOT_MS + 20) / 10))
-        click_field $((left + 10 + ahead)) $((top + 5)) "$button"
-        AIMED="$top $fill" GONE_SHOTS=0
+        click_field $((LEFT + 10 + ahead)) $((TOP + 5)) "$button"
+        AIMED="$TOP $FILL" GONE_SHOTS=0
         # A target first seen gone as the time ran out gets its second look.
         if wait_until 2 aimed_target_gone || { ((GONE_SHOTS > 0)) && aimed_target_gone; }; then
             return 0
         fi
-        note "press $TRIES missed the target at top $top"
+        note "press $TRIES missed the target at top $TOP"
     done
     fail "no press hit a target in $((TRIES - 1)) tries"
+}
+
+# Pulls a volley of five onto the empty field, the other counts at $1, and waits until a
+# shot shows a lone target. Now and then every target of a volley shares its rows with
+# another; that volley flies out and another is pulled, so that the counts stay exact.
+pull_volley_to_aim_at() {
+    local counts=$1 volley
+    for ((volley = 1; volley <= 3; volley++)); do
+        press_keys alt+p
+        expect_counters "targets=5;$counts"
+        wait_until 1 lone_target_seen && return 0
+        note "no target of volley $volley is alone in its rows: it flies out, and another comes"
+        expect_counters "targets=0;$counts" 30
+    done
+    fail "no target to aim at in $((volley - 1)) volleys"
 }
 
 widen_window() {
@@ -110,23 +131,18 @@ widen_window() {
 
 # A hit by each button; a missed left press is a click on the empty field, and counts.
 check_hits() {
-    local button colour previous targets=0 hits=0
+    local button colour previous hits=0
     previous=$(top_row_colour)
     for button in 3 1; do
         # The last volley leaves first, however long a busy machine took over it, so that
         # the counts below are exact.
-        if ((targets > 0)); then
-            expect_counters "targets=0;hits=$hits;misses=$MISSES" 30
-            targets=0
-        fi
+        expect_counters "targets=0;hits=$hits;misses=$MISSES" 30
         # A fresh volley for each shot, so there is time to aim before the targets leave.
-        press_keys alt+p
-        targets=$((targets + 5))
-        expect_counters "targets=$targets;hits=$hits;misses=$MISSES"
+        pull_volley_to_aim_at "hits=$hits;misses=$MISSES"
         shoot "$button"
-        targets=$((targets - 1)) hits=$((hits + 1))
+        hits=$((hits + 1))
         ((button == 1)) && MISSES=$((MISSES + TRIES - 1))
-        expect_counters "targets=$targets;hits=$hits;misses=$MISSES"
+        expect_counters "targets=4;hits=$hits;misses=$MISSES"
         colour=$(top_row_colour)
         [[ $colour != "$previous" ]] || fail "the field kept its colour $colour after a hit"
         check_field_colour "$colour"
