@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -190,13 +191,21 @@ std::size_t heapInUse() {
 #endif
 }
 
+// The heap without what Qt keeps for a while of its own accord: the pixmaps its style keeps
+// of bars it drew, and the threads of its pool, one a core, which end 30 s after their last
+// image work and until then hold their share of the heap.
+std::size_t heapAtRest() {
+    QPixmapCache::clear();
+    QThreadPool::globalInstance()->waitForDone();
+    return heapInUse();
+}
+
 // How far the heap may stand above its first measure once the window rests. Qt keeps what it
-// learnt along the way, about 60 KB the first time in a process (the shortcut map's first
+// learnt along the way, some 15 to 25 KB the first time in a process (the shortcut map's first
 // keys, glyphs of the digits it drew, a style's hints) and a few kilobytes after that, none
-// of it growing with play; the pixmaps its style keeps of bars it drew are dropped before
-// each measure. A leaked or never-shrunk frame buffer, or 16 bytes kept per target over the
-// six thousand targets of a row, stands above it.
-constexpr std::size_t restingHeapSlack = std::size_t{128} * 1024;
+// of it growing with play. A leaked or never-shrunk frame buffer, or 16 bytes kept per target
+// over the six thousand targets of a row, stands above it.
+constexpr std::size_t restingHeapSlack = std::size_t{96} * 1024;
 // A menu bar too narrow for its commands makes a fold-out menu, which Qt keeps with its own
 // window until the main window closes: once, whatever the play.
 constexpr std::size_t foldOutMenuAllowance = std::size_t{128} * 1024;
@@ -279,7 +288,7 @@ public:
         checkAccessibility();
         violations_.clear();
         startSize_ = window_->size();
-        takeTheRestingMeasure();
+        heapAtStart_ = heapAtRest();
     }
 
     ~State() override {
@@ -364,12 +373,6 @@ private:
     [[nodiscard]] QScrollBar* barOf(ScrollAxis axis) const { return window_->view()->bar(axis); }
 
     void fail(std::string message) { violations_.push_back(std::move(message)); }
-
-    // What the window holds once it rests, without the pixmaps its style keeps of bars it drew.
-    void takeTheRestingMeasure() {
-        QPixmapCache::clear();
-        heapAtStart_ = heapInUse();
-    }
 
     // One event of the model, and what the window's handler of it must tell assistive
     // technology: each label whose text or place it changed.
@@ -485,8 +488,7 @@ private:
         }
         // What the check itself kept of the step's events goes first.
         std::vector<std::pair<QAccessible::Event, std::string>>().swap(heard_);
-        QPixmapCache::clear();
-        const std::size_t heap = heapInUse();
+        const std::size_t heap = heapAtRest();
         const QWidgetList windows = QApplication::topLevelWidgets();
         const bool folded =
             std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* widget) {
