@@ -170,20 +170,22 @@ expect_spoken 'notification targets = 5\.' press_keys alt+p
 expect_spoken 'notification misses = 1\.' click_field 600 400
 MISSES=1
 hit_a_target
-# The four left fly on after "new", and each that leaves counts the targets further down.
-expect_spoken 'notification targets = 0, hits = 0, misses = 0\.' press_keys alt+n
-for left in 1 2 3 4; do
-    expect_spoken "notification targets = -[1-4]\\." a_target_leaves
-    [[ $SAID != *"targets = -4."* ]] || break
-    ((left < 4)) || fail "the last target that left was not told: $SAID"
+# The volley's other targets leave first, however long a busy machine took over the hit, so
+# that exactly the five of the next volley fly on after "new"; each that leaves then counts
+# the targets further down. These two commands come from the mouse, where the keys' come
+# from the keyboard.
+expect_spoken 'notification targets = 0\.' a_target_leaves
+expect_spoken 'notification targets = 5\.' click_menu_item 2
+expect_spoken 'notification targets = 0, hits = 0, misses = 0\.' click_menu_item 1
+for left in 1 2 3 4 5; do
+    expect_spoken "notification targets = -[1-5]\\." a_target_leaves
+    [[ $SAID != *"targets = -5."* ]] || break
+    ((left < 5)) || fail "the last target that left was not told: $SAID"
 done
-# With a screen reader, Qt's menu bar may take the Alt key's release after the command for
-# a tap of Alt and offer its items; Escape leaves them, as a player does, and Orca follows
-# the focus back into the field.
-press_keys Escape
+# A command chosen in the menu ends by telling that focus is in the field again.
 wait_until 20 orca_is_in_the_field || fail "Orca's focus stayed on the $(orca_focus)"
 # Where Am I, from the field that holds the focus, reads the latest score.
-expect_spoken 'targets = -4, hits = 0, misses = 0\.' press_keys KP_Enter
+expect_spoken 'targets = -5, hits = 0, misses = 0\.' press_keys KP_Enter
 has_focus || fail "the game's window lost the input focus"
 press_keys alt+F4
 wait_game_exit
