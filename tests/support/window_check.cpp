@@ -192,8 +192,7 @@ std::size_t heapInUse() {
 }
 
 // The heap without what Qt keeps for a while of its own accord: the pixmaps its style keeps
-// of bars it drew, and the threads of its pool, one a core, which end 30 s after their last
-// image work and until then hold their share of the heap.
+// of bars it drew, and the thread of its pool, which ends 30 s after its last image work.
 std::size_t heapAtRest() {
     QPixmapCache::clear();
     QThreadPool::globalInstance()->waitForDone();
@@ -201,11 +200,11 @@ std::size_t heapAtRest() {
 }
 
 // How far the heap may stand above its first measure once the window rests. Qt keeps what it
-// learnt along the way, some 15 to 25 KB the first time in a process (the shortcut map's first
+// learnt along the way, about 50 KB the first time in a process (the shortcut map's first
 // keys, glyphs of the digits it drew, a style's hints) and a few kilobytes after that, none
 // of it growing with play. A leaked or never-shrunk frame buffer, or 16 bytes kept per target
 // over the six thousand targets of a row, stands above it.
-constexpr std::size_t restingHeapSlack = std::size_t{96} * 1024;
+constexpr std::size_t restingHeapSlack = std::size_t{128} * 1024;
 // A menu bar too narrow for its commands makes a fold-out menu, which Qt keeps with its own
 // window until the main window closes: once, whatever the play.
 constexpr std::size_t foldOutMenuAllowance = std::size_t{128} * 1024;
@@ -235,6 +234,10 @@ public:
     State(int dotsPerInch, std::uint64_t drawSeed)
         : windowRandom_(new SeededRandom(drawSeed))
         , modelRandom_(drawSeed) {
+        // Qt's image work runs in a pool of a thread a core, and every thread that ran keeps a
+        // few kilobytes of the heap once it has ended: one thread, so that the heap measures
+        // alike on every machine.
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
         window_ = std::make_unique<Tair>(std::unique_ptr<rules::RandomSource>(windowRandom_),
                                          dotsPerInch);
         window_->setFailureReporter([this](const QString& title, const QString& message) {
