@@ -133,13 +133,18 @@ latency() {
 }
 
 # Presses on a flying target until one is hit; a press that misses the target lands on the
-# empty field and counts a miss, which leaves $MISSES one higher.
+# empty field and counts a miss, which leaves $MISSES one higher. Where no target is left to
+# aim at, clear of the texts and of the right edge, a busy machine took so long over the
+# presses that the volley flew out, and another is pulled.
 MISSES=0
 hit_a_target() {
     local try left top ahead
     for ((try = 1; try <= 6; try++)); do
         take_shot
-        read -r left top _ < <(field_targets | awk '$1 > 100 && $2 > 60') || fail "no target to aim at"
+        if ! read -r left top _ < <(field_targets | awk '$1 > 100 && $1 < 500 && $2 > 60'); then
+            expect_spoken 'notification targets = [0-9]+\.' click_menu_item 2
+            continue
+        fi
         # 100 px/s is 1 px for every 10 ms since the shot, plus a little for the press.
         ahead=$((($(now_ms) - SHOT_MS + 20) / 10))
         expect_spoken "notification .*(hits = 1|misses = $((MISSES + 1)))\." \
