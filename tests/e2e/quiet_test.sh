@@ -8,11 +8,12 @@ readonly PROGRAM=$1
 session_start
 # LeakSanitizer cannot run under a tracer, so a sanitizer build leaves leaks to the other tests.
 # With -I 2 a SIGTERM ends strace and, through it, the game, as the cleanup needs; strace -o
-# would otherwise block it.
+# would otherwise block it. With --seccomp-bpf it stops the game only at the calls it records,
+# so that the traced game keeps its pace on a busy machine.
 cat >"$WORK/traced" <<TRACED
 #!/usr/bin/env bash
 export ASAN_OPTIONS="\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0"
-exec strace -f -qq -I 2 -e trace=open,openat,openat2,creat,connect -o "$WORK/trace" "$PROGRAM"
+exec strace -f --seccomp-bpf -qq -I 2 -e trace=open,openat,openat2,creat,connect -o "$WORK/trace" "$PROGRAM"
 TRACED
 chmod +x "$WORK/traced"
 game_start "$WORK/traced"

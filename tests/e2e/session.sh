@@ -430,3 +430,16 @@ counters_are() {
 expect_counters() {
     wait_until "${2:-15}" counters_are "$1" || fail "texts read '$COUNTERS', expected '$1'"
 }
+
+# A volley pulled onto the empty field flies with nothing scored: five in flight, or fewer
+# once some have left, which the slow readings of a busy machine can see first. For tests
+# that need a volley in flight; the volley's own tests expect its counts exactly.
+volley_in_flight() {
+    take_shot
+    COUNTERS=$(read_counters)
+    [[ $COUNTERS =~ ^targets=[1-5]\;hits=0\;misses=0$ ]]
+}
+
+expect_volley_in_flight() {
+    wait_until 15 volley_in_flight || fail "texts read '$COUNTERS', expected a volley in flight"
+}

@@ -11,11 +11,12 @@ command -v dbus-launch >/dev/null || fail "dbus-launch is not installed, so noth
 session_start
 # LeakSanitizer cannot run under a tracer, so a sanitizer build leaves leaks to the other tests.
 # With -I 2 a SIGTERM ends strace and, through it, the game, as the cleanup needs; strace -o
-# would otherwise block it.
+# would otherwise block it. With --seccomp-bpf it stops the game only at the calls it records,
+# so that the traced game keeps its pace on a busy machine.
 cat >"$WORK/traced" <<TRACED
 #!/usr/bin/env bash
 export ASAN_OPTIONS="\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0"
-exec strace -f -qq -I 2 -e trace=execve,connect,openat,creat,mkdir -o "$WORK/trace" "$PROGRAM"
+exec strace -f --seccomp-bpf -qq -I 2 -e trace=execve,connect,openat,creat,mkdir -o "$WORK/trace" "$PROGRAM"
 TRACED
 chmod +x "$WORK/traced"
 
@@ -25,7 +26,7 @@ play_traced() {
     mkdir "$WORK/home"
     HOME="$WORK/home" game_start "$WORK/traced"
     press_keys alt+p
-    expect_counters "targets=5;hits=0;misses=0"
+    expect_volley_in_flight
     press_keys alt+F4
     wait_game_exit 20
     ((GAME_EXIT == 0)) || fail "the game ended with $GAME_EXIT"

@@ -9,7 +9,7 @@ check_signal() {
     local signal=$1
     game_start "$PROGRAM"
     press_keys alt+p
-    expect_counters "targets=5;hits=0;misses=0"
+    expect_volley_in_flight
     kill -s "$signal" "$GAME_PID"
     wait_game_exit
     ((GAME_EXIT == 0)) || fail "SIG$signal with targets in flight gave exit code $GAME_EXIT"
