@@ -47,6 +47,13 @@ extern "C" void wakeUpOnSignal(int /*signal*/) {
     errno = savedErrno;
 }
 
+// Once a write end is out of the table, waits for the handlers that may still write to it.
+void awaitRunningHandlers() {
+    while (handlersRunning.load() != 0) {
+        std::this_thread::yield();
+    }
+}
+
 // The live instances, oldest first, and the lock that orders their starts and ends.
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): shared by the instances
 std::mutex liveMutex;
@@ -111,6 +118,7 @@ void TerminationSignals::install() {
                 putBack(handled.at(i), replaced_.at(i));
             }
             wakeUpFd.store(-1);
+            awaitRunningHandlers();
             throw std::system_error(error, std::generic_category(), "sigaction");
         }
     }
@@ -133,9 +141,7 @@ TerminationSignals::~TerminationSignals() {
         liveOldestFirst.erase(self);
         wakeUpSlots.at(slot_).fd.store(-1);
     }
-    while (handlersRunning.load() != 0) {
-        std::this_thread::yield();
-    }
+    awaitRunningHandlers();
     notifier_.setEnabled(false);
 }
 
