@@ -133,7 +133,7 @@ protected:
 };
 
 // A frame that Qt asks for itself, outside any handler, runs out of memory while painting:
-// the failure is reported once the paint is over, and the next frame paints the field.
+// the failure is reported once the paint is over, and another frame is painted after it.
 TEST_F(FailureTest, APaintThatRunsOutOfMemoryIsReportedAndTheNextFrameComes) {
     window->pullClick();
     QWidget* canvas = window->view()->canvas();
