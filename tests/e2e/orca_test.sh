@@ -171,23 +171,26 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # Focus lands in the field as the window opens: the score is read there.
 expect_spoken 'targets = 0, hits = 0, misses = 0 canvas\.' game_start "$PROGRAM"
-expect_spoken 'notification targets = 5\.' press_keys alt+p
+expect_spoken 'notification targets = 5\.' click_menu_item 2
 expect_spoken 'notification misses = 1\.' click_field 600 400
 MISSES=1
 hit_a_target
 # The volley's other targets leave first, however long a busy machine took over the hit, so
 # that exactly the five of the next volley fly on after "new"; each that leaves then counts
-# the targets further down. These two commands come from the mouse, where the keys' come
-# from the keyboard.
+# the targets further down. "new" comes from the keyboard, last: with a screen reader Qt
+# holds keys for it and may take a late Alt release for a tap of Alt, which offers the menu
+# bar's items until Escape, as a click on the field right after would only close them.
 expect_spoken 'notification targets = 0\.' a_target_leaves
 expect_spoken 'notification targets = 5\.' click_menu_item 2
-expect_spoken 'notification targets = 0, hits = 0, misses = 0\.' click_menu_item 1
+expect_spoken 'notification targets = 0, hits = 0, misses = 0\.' press_keys alt+n
 for left in 1 2 3 4 5; do
     expect_spoken "notification targets = -[1-5]\\." a_target_leaves
     [[ $SAID != *"targets = -5."* ]] || break
     ((left < 5)) || fail "the last target that left was not told: $SAID"
 done
-# A command chosen in the menu ends by telling that focus is in the field again.
+# Escape leaves the menu bar's items, if it offers them, as a player does, and Orca follows
+# the focus back into the field.
+press_keys Escape
 wait_until 20 orca_is_in_the_field || fail "Orca's focus stayed on the $(orca_focus)"
 # Where Am I, from the field that holds the focus, reads the latest score.
 expect_spoken 'targets = -5, hits = 0, misses = 0\.' press_keys KP_Enter
