@@ -77,24 +77,22 @@ SETTINGS
         "$WORK/orca.log" >/dev/null 2>&1 </dev/null &
     ORCA_PID=$!
     wait_until 60 said_since 0 'Screen reader on\.' || fail "Orca did not start"
-    SPOKEN=$(spoken_lines)
+    SPOKEN=$SAID_AT
 }
 
 no_other_orca() {
     ! pgrep -u "$(id -u)" -x orca >/dev/null
 }
 
-# How many utterances the log holds.
-spoken_lines() {
-    grep -ac 'SPEECH OUTPUT:' "$WORK/orca.log" || true
-}
-
 # Whether an utterance after the first $1 matches the extended expression $2; it goes
-# into $SAID, with its time of day.
-SAID='' SPOKEN=0
+# into $SAID, with its time of day, and how many utterances came up to it into $SAID_AT.
+SAID='' SAID_AT=0 SPOKEN=0
 said_since() {
-    SAID=$(grep -a 'SPEECH OUTPUT:' "$WORK/orca.log" | tail -n "+$(($1 + 1))" |
-        grep -aE -m 1 "SPEECH OUTPUT: '$2'") || return 1
+    local match
+    match=$(grep -a 'SPEECH OUTPUT:' "$WORK/orca.log" | tail -n "+$(($1 + 1))" |
+        grep -naE -m 1 "SPEECH OUTPUT: '$2'") || return 1
+    SAID_AT=$(($1 + ${match%%:*}))
+    SAID=${match#*:}
 }
 
 # Runs the command in $2.., then waits for Orca to say $1; notes how long it took, by
@@ -106,7 +104,8 @@ expect_spoken() {
     sent=$(date +%H:%M:%S.%N)
     "$@"
     wait_until 20 said_since "$SPOKEN" "$expected" || fail "Orca did not say '$expected'"
-    SPOKEN=$(spoken_lines)
+    # The next one is looked for after this one, however many Orca has said since.
+    SPOKEN=$SAID_AT
     local at=${SAID%% - *} text=${SAID#*SPEECH OUTPUT: \'}
     note "$(printf '%-28s' "$*:") '${text%%\'*}' after $(latency "$sent" "$at") ms"
 }
@@ -183,10 +182,10 @@ hit_a_target
 expect_spoken 'notification targets = 0\.' a_target_leaves
 expect_spoken 'notification targets = 5\.' click_menu_item 2
 expect_spoken 'notification targets = 0, hits = 0, misses = 0\.' press_keys alt+n
-for left in 1 2 3 4 5; do
+# Orca reads the notification when it comes to it, so a busy one can say a later count twice
+# and skip one; the last is told.
+until [[ $SAID == *"targets = -5."* ]]; do
     expect_spoken "notification targets = -[1-5]\\." a_target_leaves
-    [[ $SAID != *"targets = -5."* ]] || break
-    ((left < 5)) || fail "the last target that left was not told: $SAID"
 done
 # Escape leaves the menu bar's items, if it offers them, as a player does, and Orca follows
 # the focus back into the field.
