@@ -176,9 +176,9 @@ MISSES=1
 hit_a_target
 # The volley's other targets leave first, however long a busy machine took over the hit, so
 # that exactly the five of the next volley fly on after "new"; each that leaves then counts
-# the targets further down. "new" comes from the keyboard, last: with a screen reader Qt
-# holds keys for it and may take a late Alt release for a tap of Alt, which offers the menu
-# bar's items until Escape, as a click on the field right after would only close them.
+# the targets further down. "new" comes from the keyboard, and last: with a screen reader Qt
+# holds keys for it and may take a late Alt release for a tap of Alt, which opens the menu
+# bar's items; a click on the field would then only close them, and the Escape below does.
 expect_spoken 'notification targets = 0\.' a_target_leaves
 expect_spoken 'notification targets = 5\.' click_menu_item 2
 expect_spoken 'notification targets = 0, hits = 0, misses = 0\.' press_keys alt+n
