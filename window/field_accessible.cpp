@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -170,12 +171,13 @@ public:
         // Qt takes the interfaces here, which the analyzer cannot see.
         // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
         for (int index = 0; index < labelCount; ++index) {
-            children_.at(static_cast<std::size_t>(index)) =
-                QAccessible::registerAccessibleInterface(
-                    new LabelAccessible(canvas_, labelAt(index)));
+            labels_.at(static_cast<std::size_t>(index)) = QAccessible::registerAccessibleInterface(
+                new LabelAccessible(canvas_, labelAt(index)));
         }
-        children_.at(announcementIndex) =
-            QAccessible::registerAccessibleInterface(new AnnouncementAccessible(canvas_));
+        for (QAccessible::Id& announcement : announcements_) {
+            announcement =
+                QAccessible::registerAccessibleInterface(new AnnouncementAccessible(canvas_));
+        }
         // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
     }
     FieldAccessible(const FieldAccessible&) = delete;
@@ -183,11 +185,20 @@ public:
     FieldAccessible(FieldAccessible&&) = delete;
     FieldAccessible& operator=(FieldAccessible&&) = delete;
     ~FieldAccessible() override {
-        for (const QAccessible::Id id : children_) {
-            if (QAccessible::accessibleInterface(id) != nullptr) {
-                QAccessible::deleteAccessibleInterface(id);
+        for (const auto& ids : {std::span<const QAccessible::Id>(labels_),
+                                std::span<const QAccessible::Id>(announcements_)}) {
+            for (const QAccessible::Id id : ids) {
+                if (QAccessible::accessibleInterface(id) != nullptr) {
+                    QAccessible::deleteAccessibleInterface(id);
+                }
             }
         }
+    }
+
+    // The part where the next announcement is told, which is then the field's last child.
+    [[nodiscard]] QAccessibleInterface* nextAnnouncement() {
+        newest_ = (newest_ + 1) % announcements_.size();
+        return child(announcementIndex);
     }
 
     [[nodiscard]] int childCount() const override { return childCount_; }
@@ -195,7 +206,9 @@ public:
         if (index < 0 || index >= childCount_) {
             return nullptr;
         }
-        return QAccessible::accessibleInterface(children_.at(static_cast<std::size_t>(index)));
+        return QAccessible::accessibleInterface(index == announcementIndex
+                                                    ? announcements_.at(newest_)
+                                                    : labels_.at(static_cast<std::size_t>(index)));
     }
     [[nodiscard]] int indexOfChild(const QAccessibleInterface* child) const override {
         for (int i = 0; i < childCount_; ++i) {
@@ -228,7 +241,12 @@ private:
     static constexpr int childCount_ = labelCount + 1;
 
     FieldCanvas& canvas_;
-    std::array<QAccessible::Id, childCount_> children_{};
+    std::array<QAccessible::Id, labelCount> labels_{};
+    // A screen reader reads an announcement's text when it comes to its event, which a busy
+    // one does late: each of the latest announcements is told in a part of its own, so that
+    // a late reading still finds the words it was raised with, and not the next ones.
+    std::array<QAccessible::Id, 32> announcements_{};
+    std::size_t newest_ = 0;
 };
 
 // Qt asks once for each class from the object's own up to QObject; the first is ours.
@@ -289,7 +307,8 @@ void FieldAccessibility::announceChanges() {
     if (!changed.empty()) {
         // The field is named by the score; what changed of it is said once, in one sentence.
         raise(fieldInterface(), QAccessible::NameChanged);
-        QAccessibleInterface* announcement = fieldInterface()->child(announcementIndex);
+        QAccessibleInterface* announcement =
+            dynamic_cast<FieldAccessible&>(*fieldInterface()).nextAnnouncement();
         announcement->setText(QAccessible::Name, joined(changed));
         raise(announcement, QAccessible::ObjectShow);
     }

@@ -132,20 +132,24 @@ latency() {
 }
 
 # Presses on a flying target until one is hit; a press that misses the target lands on the
-# empty field and counts a miss, which leaves $MISSES one higher. Where no target is left to
-# aim at, clear of the texts and of the right edge, a busy machine took so long over the
-# presses that the volley flew out, and another is pulled.
+# empty field and counts a miss, which leaves $MISSES one higher. The press aims where the
+# target will be, which a busy machine's slow shots put far ahead: a target whose press
+# would land past the field's right edge, or on the bar along its bottom, is passed by, and
+# where none is left another volley is pulled. A press lands within a tick or two of its aim
+# on a quiet machine, and often not on a busy one, hence the many tries.
 MISSES=0
 hit_a_target() {
-    local try left top ahead
-    for ((try = 1; try <= 6; try++)); do
+    local try targets left top ahead
+    for ((try = 1; try <= 15; try++)); do
         take_shot
-        if ! read -r left top _ < <(field_targets | awk '$1 > 100 && $1 < 500 && $2 > 60'); then
+        targets=$(field_targets)
+        # 100 px/s is 1 px for every 10 ms since the shot, plus a little for the press.
+        ahead=$((($(now_ms) - SHOT_MS + 20) / 10))
+        if ! read -r left top _ < <(awk -v ahead="$ahead" -v width="$FIELD_W" -v height="$FIELD_H" \
+            '$1 > 100 && $1 + 10 + ahead < width - 40 && $2 > 60 && $2 < height - 40' <<<"$targets"); then
             expect_spoken 'notification targets = [0-9]+\.' click_menu_item 2
             continue
         fi
-        # 100 px/s is 1 px for every 10 ms since the shot, plus a little for the press.
-        ahead=$((($(now_ms) - SHOT_MS + 20) / 10))
         expect_spoken "notification .*(hits = 1|misses = $((MISSES + 1)))\." \
             click_field $((left + 10 + ahead)) $((top + 5))
         [[ $SAID == *"misses = "* ]] || return 0
