@@ -247,6 +247,23 @@ TEST_F(FieldAccessibleTest, AHandlerThatFailsStillTellsWhatItChanged) {
     QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, onTarget);
 }
 
+// A screen reader reads an announcement when it comes to its event, a busy one late: by then
+// the next change is told, and the earlier announcement must still read as it was raised.
+TEST_F(FieldAccessibleTest, AnAnnouncementKeepsItsWordsOnceTheNextIsTold) {
+    std::vector<QAccessibleInterface*> announced;
+    window->accessibility().setListener([&announced](QAccessibleEvent& event) {
+        if (event.type() == QAccessible::ObjectShow) {
+            announced.push_back(event.accessibleInterface());
+        }
+    });
+    clickOnField(QPoint(400, 300));
+    window->newClick();
+    ASSERT_EQ(announced.size(), 2U);
+    EXPECT_EQ(announced[0]->text(QAccessible::Name).toStdString(), "misses = 1");
+    EXPECT_EQ(announced[1]->text(QAccessible::Name).toStdString(), "misses = 0");
+    EXPECT_EQ(field()->child(3), announced[1]) << "the latest is the field's announcement";
+}
+
 TEST_F(FieldAccessibleTest, ScrollingMovesTheTextsAndSaysSo) {
     const std::int32_t width = window->field().fieldWidth();
     for (int i = 0; i < 5; ++i) {
