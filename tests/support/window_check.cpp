@@ -291,7 +291,7 @@ public:
         checkAccessibility();
         violations_.clear();
         startSize_ = window_->size();
-        heapAtStart_ = heapAtRest();
+        takeTheRestingMeasure();
     }
 
     ~State() override {
@@ -376,6 +376,9 @@ private:
     [[nodiscard]] QScrollBar* barOf(ScrollAxis axis) const { return window_->view()->bar(axis); }
 
     void fail(std::string message) { violations_.push_back(std::move(message)); }
+
+    // The first measure, once the window rests as it first showed.
+    void takeTheRestingMeasure() { heapAtStart_ = heapAtRest(); }
 
     // One event of the model, and what the window's handler of it must tell assistive
     // technology: each label whose text or place it changed.
