@@ -67,7 +67,7 @@ check_close() {
     game_start "$PROGRAM"
     if [[ $case == in-flight ]]; then
         press_keys alt+p
-        expect_counters "targets=5;hits=0;misses=0"
+        expect_volley_in_flight
     fi
     press_keys alt+F4
     wait_game_exit
