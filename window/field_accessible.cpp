@@ -10,7 +10,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -185,14 +184,13 @@ public:
     FieldAccessible(FieldAccessible&&) = delete;
     FieldAccessible& operator=(FieldAccessible&&) = delete;
     ~FieldAccessible() override {
-        for (const auto& ids : {std::span<const QAccessible::Id>(labels_),
-                                std::span<const QAccessible::Id>(announcements_)}) {
-            for (const QAccessible::Id id : ids) {
-                if (QAccessible::accessibleInterface(id) != nullptr) {
-                    QAccessible::deleteAccessibleInterface(id);
-                }
+        const auto release = [](QAccessible::Id id) {
+            if (QAccessible::accessibleInterface(id) != nullptr) {
+                QAccessible::deleteAccessibleInterface(id);
             }
-        }
+        };
+        std::for_each(labels_.begin(), labels_.end(), release);
+        std::for_each(announcements_.begin(), announcements_.end(), release);
     }
 
     // The part where the next announcement is told, which is then the field's last child.
