@@ -27,8 +27,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
@@ -45,7 +48,12 @@
 #endif
 #ifdef VELLISK_CHECK_ASAN
 // From the sanitizer's allocator interface, whose header GCC does not install.
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+extern "C" {
+std::size_t __sanitizer_get_current_allocated_bytes();
+std::size_t __sanitizer_get_allocated_size(const volatile void* block);
+int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                              void (*onFree)(const volatile void*));
+}
 #endif
 
 namespace window::check {
@@ -180,11 +188,34 @@ struct Told {
 
 // Bytes the program holds on the heap. glibc counts what it keeps in its arenas and what it
 // maps for large blocks apart, and where a block of a given size goes depends on what was
-// freed before, so both count. Under AddressSanitizer its allocator serves every block and
-// keeps the count.
+// freed before, so both count. Under AddressSanitizer its allocator serves every block.
+#ifdef VELLISK_CHECK_ASAN
+// The sanitizer's own count is kept per thread and merged without a lock, so a pool thread
+// that has just ended can leave it megabytes off for a moment; its allocator's hooks keep an
+// exact count of every block from the moment they are installed.
+std::atomic<std::ptrdiff_t> bytesSinceHooked{0};
+
+void countMalloc(const volatile void* /*block*/, std::size_t size) {
+    bytesSinceHooked.fetch_add(static_cast<std::ptrdiff_t>(size), std::memory_order_relaxed);
+}
+
+void countFree(const volatile void* block) {
+    bytesSinceHooked.fetch_sub(static_cast<std::ptrdiff_t>(__sanitizer_get_allocated_size(block)),
+                               std::memory_order_relaxed);
+}
+#endif
+
 std::size_t heapInUse() {
 #ifdef VELLISK_CHECK_ASAN
-    return __sanitizer_get_current_allocated_bytes();
+    static const std::size_t whenHooked = [] {
+        const std::size_t before = __sanitizer_get_current_allocated_bytes();
+        if (__sanitizer_install_malloc_and_free_hooks(countMalloc, countFree) == 0) {
+            std::fputs("window check: the sanitizer took no allocator hooks\n", stderr);
+            std::abort();
+        }
+        return before;
+    }();
+    return whenHooked + static_cast<std::size_t>(bytesSinceHooked.load(std::memory_order_relaxed));
 #else
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
