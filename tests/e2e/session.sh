@@ -415,7 +415,9 @@ field_background() {
 # The three texts of the latest shot as one line, e.g. "targets=0;hits=0;misses=0".
 read_counters() {
     screen ink-map "$FIELD_X" $((FIELD_Y + 4)) 160 52 4 >"$WORK/labels.pgm"
-    tesseract "$WORK/labels.pgm" - --psm 6 -c tessedit_char_whitelist='aeghimrst=-0123456789 ' 2>/dev/null | tr -d ' \r' | grep -v '^$' | paste -sd ';'
+    # One thread: tesseract's spinning OpenMP threads take several times as long on a busy
+    # machine.
+    OMP_THREAD_LIMIT=1 tesseract "$WORK/labels.pgm" - --psm 6 -c tessedit_char_whitelist='aeghimrst=-0123456789 ' 2>/dev/null | tr -d ' \r' | grep -v '^$' | paste -sd ';'
 }
 
 COUNTERS=''
@@ -431,15 +433,14 @@ expect_counters() {
     wait_until "${2:-15}" counters_are "$1" || fail "texts read '$COUNTERS', expected '$1'"
 }
 
-# A volley pulled onto the empty field flies with nothing scored: five in flight, or fewer
-# once some have left, which the slow readings of a busy machine can see first. For tests
-# that need a volley in flight; the volley's own tests expect its counts exactly.
+# A volley is in flight while its targets show on the field. For tests that need only a
+# volley in flight: the texts can be hidden by a target for every one of a busy machine's
+# slow readings while the volley flies; the volley's own tests read the counts.
 volley_in_flight() {
     take_shot
-    COUNTERS=$(read_counters)
-    [[ $COUNTERS =~ ^targets=[1-5]\;hits=0\;misses=0$ ]]
+    [[ -n $(field_targets) ]]
 }
 
 expect_volley_in_flight() {
-    wait_until 15 volley_in_flight || fail "texts read '$COUNTERS', expected a volley in flight"
+    wait_until 15 volley_in_flight || fail "no target of a volley seen on the field"
 }
