@@ -3,52 +3,52 @@
 once the time is up.
 
 A bar that a leaving target brings up can show for a quarter of a second only, which a
-whole screenshot on a busy machine easily misses; one row read straight from the X
-server every few milliseconds does not.
+whole screenshot on a busy machine easily misses. The row is read every few milliseconds
+from the X server's frame buffer file (Xvfb -fbdir), not through the server, which a busy
+machine can keep from answering for longer than the bar shows.
 
-usage: bar_watch.py left row width background(r,g,b) seconds
+usage: bar_watch.py frame-buffer-file left row width background(r,g,b) seconds
 """
 
-import ctypes
+import mmap
+import struct
 import sys
 import time
 
-ALL_PLANES = ctypes.c_ulong(~0 & 0xFFFFFFFFFFFFFFFF)
-Z_PIXMAP = 2
+# The frame buffer file is an XWD image: a big-endian header of 25 words, then the
+# colour map, then the pixels.
+HEADER_WORDS = 25
+COLOUR_ENTRY_BYTES = 12
+LSB_FIRST = 0
 
 
-def open_x():
-    xlib = ctypes.CDLL("libX11.so.6")
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
-    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    xlib.XGetImage.restype = ctypes.c_void_p
-    xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                               ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-    xlib.XGetPixel.restype = ctypes.c_ulong
-    xlib.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-    xlib.XDestroyImage.argtypes = [ctypes.c_void_p]
-    display = xlib.XOpenDisplay(None)
-    if not display:
-        sys.exit("bar_watch: cannot open the display")
-    return xlib, display
+def pixels_of(buffer):
+    """The offset of the first pixel and the bytes of a row, for 32-bit pixels stored
+    least significant byte first (blue, green, red, pad)."""
+    header = struct.unpack(">%dI" % HEADER_WORDS, buffer[:4 * HEADER_WORDS])
+    header_size, byte_order, bits_per_pixel, bytes_per_line = (header[0], header[7],
+                                                               header[11], header[12])
+    colours = header[19]
+    if bits_per_pixel != 32 or byte_order != LSB_FIRST:
+        sys.exit(f"bar_watch: {bits_per_pixel}-bit pixels in byte order {byte_order}")
+    return header_size + colours * COLOUR_ENTRY_BYTES, bytes_per_line
 
 
 def main(argv):
-    left, row, width = map(int, argv[1:4])
-    red, green, blue = map(int, argv[4].split(","))
-    background = (red << 16) | (green << 8) | blue
-    deadline = time.monotonic() + float(argv[5])
-    xlib, display = open_x()
-    root = xlib.XDefaultRootWindow(display)
+    path = argv[1]
+    left, row, width = map(int, argv[2:5])
+    red, green, blue = map(int, argv[5].split(","))
+    background = bytes((blue, green, red))
+    deadline = time.monotonic() + float(argv[6])
+    with open(path, "rb") as file:
+        buffer = mmap.mmap(file.fileno(), 0, access=mmap.ACCESS_READ)
+    first, stride = pixels_of(buffer)
+    start = first + row * stride + 4 * left
+    if row < 0 or left < 0 or start + 4 * width > len(buffer):
+        sys.exit("bar_watch: the row is off the screen")
     while time.monotonic() < deadline:
-        image = xlib.XGetImage(display, root, left, row, width, 1, ALL_PLANES, Z_PIXMAP)
-        if not image:
-            sys.exit("bar_watch: the row is off the screen")
-        unlike = sum(1 for x in range(width)
-                     if xlib.XGetPixel(image, x, 0) & 0xFFFFFF != background)
-        xlib.XDestroyImage(image)
+        line = buffer[start:start + 4 * width]
+        unlike = sum(1 for x in range(0, 4 * width, 4) if line[x:x + 3] != background)
         # A bar spans the whole width; a target on this row covers 20 pixels of it.
         if unlike > width // 2:
             print("bar 1")

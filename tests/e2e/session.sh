@@ -105,15 +105,18 @@ x_server_answers() {
 
 # Starts Xvfb on a display number of its own choosing; a server that does not answer
 # is replaced. With -noreset it keeps its state when its first client leaves, so the
-# next one cannot find it in the middle of a reset.
+# next one cannot find it in the middle of a reset. Its frame buffer is a file, which a
+# watcher can read without waiting on the server.
+SCREEN_FILE=''
 start_x_server() {
     local cookie=$1
     : >"$WORK/display"
-    Xvfb -displayfd 3 -auth "$WORK/server.auth" -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -auth "$WORK/server.auth" -nolisten tcp -noreset -fbdir "$WORK" \
         -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     wait_until 20 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
     DISPLAY=":$(head -n 1 "$WORK/display")"
+    SCREEN_FILE="$WORK/Xvfb_screen0"
     XAUTHORITY="$WORK/client.auth"
     export DISPLAY XAUTHORITY
     xauth -q add "$DISPLAY" . "$cookie" 2>/dev/null

@@ -40,10 +40,24 @@ launch_shown() {
     }
 }
 
+# The shots are too slow to be sure of the bar, which may show for a quarter of a second
+# only; a watcher reads the field's bottom row from the pull on. Started with the volley, as
+# a busy machine can take long enough over the checks of its flight that the targets have
+# begun to leave before they end.
+BAR_WATCHER=''
+watch_for_bar() {
+    local background=$1
+    "$PYTHON" "$E2E_DIR/bar_watch.py" "$SCREEN_FILE" "$FIELD_X" $((FIELD_Y + FIELD_H - 1)) \
+        "$FIELD_W" "$background" 60 >"$WORK/bar-watch" &
+    BAR_WATCHER=$!
+}
+
 check_launch() {
-    local method=$1
+    local method=$1 background
+    background=$(field_background)
     PULLED_MS=$(now_ms)
     pull "$method"
+    watch_for_bar "$background"
     expect_counters "targets=5;hits=0;misses=0"
     # The counters' own shot first; a frame on its way there gets another look.
     LAUNCH_LOOKS=0
@@ -122,12 +136,6 @@ check_flight() {
 check_exit() {
     local -A furthest=()
     local label left top fill found bar bar_seen=0 deadline=$(($(now_ms) + 20000)) first_ms=0
-    # The shots below are too slow to be sure of the bar, which may show for a quarter of
-    # a second only; a watcher reads the field's bottom row meanwhile.
-    take_shot
-    "$PYTHON" "$E2E_DIR/bar_watch.py" "$FIELD_X" $((FIELD_Y + FIELD_H - 1)) "$FIELD_W" \
-        "$(field_background)" 20 >"$WORK/bar-watch" &
-    local watcher=$!
     while (($(now_ms) < deadline)); do
         take_shot
         ((first_ms)) || first_ms=$SHOT_MS
@@ -144,13 +152,13 @@ check_exit() {
         ((found || bar)) || break
     done
     ((found == 0 && bar == 0)) || fail "targets or the bar still there after 20 s"
-    kill "$watcher" 2>/dev/null || true
-    wait "$watcher" || true
+    kill "$BAR_WATCHER" 2>/dev/null || true
+    wait "$BAR_WATCHER" || true
     local watched
     watched=$(<"$WORK/bar-watch")
     [[ $watched != "bar 1" ]] || bar_seen=1
     expect_counters "targets=0;hits=0;misses=0"
-    ((bar_seen)) || fail "the bottom scroll bar never showed"
+    ((bar_seen)) || fail "the bottom scroll bar never showed (row watcher: ${watched:-nothing})"
     # On a busy machine a target can leave before the first of these shots; only one that
     # could have got that far may go unseen.
     local key
