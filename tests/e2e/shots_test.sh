@@ -84,15 +84,21 @@ lone_target_seen() {
     read -r LEFT TOP FILL < <(lone_target)
 }
 
-# Presses button $1 on a flying target, aiming where it will be when the press lands.
-# Leaves in $AIMED the target as "top fill" and in $TRIES how many presses it took. A hit
-# shows once the game has painted it, which a busy machine can delay; a target still seen
-# after two seconds was missed.
+# Presses button $1 on a flying target, aiming where it will be when the press lands, with
+# the counts at hits $2 and misses $MISSES. A missed left press is a click on the empty field
+# and counts in $MISSES. Leaves in $AIMED the target as "top fill" and in $TRIES how many
+# presses it took. A hit shows once the game has painted it, which a busy machine can delay;
+# a target still seen after two seconds was missed. Presses that land late on a busy machine
+# can miss until no target is left to aim at; then the volley flies out and another comes.
 AIMED='' TRIES=0
 shoot() {
-    local button=$1 ahead
-    for ((TRIES = 1; TRIES <= 6; TRIES++)); do
-        wait_until 1 lone_target_seen || fail "no target to aim at"
+    local button=$1 hits=$2 ahead
+    for ((TRIES = 1; TRIES <= 8; TRIES++)); do
+        if ! wait_until 1 lone_target_seen; then
+            note "no target of the volley is left to aim at: it flies out, and another comes"
+            expect_counters "targets=0;hits=$hits;misses=$MISSES" 30
+            pull_volley_to_aim_at "hits=$hits;misses=$MISSES"
+        fi
         # 100 px/s is 1 px for every 10 ms since the shot, plus a little for the press itself.
         ahead=$((($(now_ms) - SHOT_MS + 20) / 10))
         click_field $((LEFT + 10 + ahead)) $((TOP + 5)) "$button"
@@ -101,6 +107,7 @@ shoot() {
         if wait_until 2 aimed_target_gone || { ((GONE_SHOTS > 0)) && aimed_target_gone; }; then
             return 0
         fi
+        ((button != 1)) || MISSES=$((MISSES + 1))
         note "press $TRIES missed the target at top $TOP"
     done
     fail "no press hit a target in $((TRIES - 1)) tries"
@@ -139,9 +146,8 @@ check_hits() {
         expect_counters "targets=0;hits=$hits;misses=$MISSES" 30
         # A fresh volley for each shot, so there is time to aim before the targets leave.
         pull_volley_to_aim_at "hits=$hits;misses=$MISSES"
-        shoot "$button"
+        shoot "$button" "$hits"
         hits=$((hits + 1))
-        ((button == 1)) && MISSES=$((MISSES + TRIES - 1))
         expect_counters "targets=4;hits=$hits;misses=$MISSES"
         colour=$(top_row_colour)
         [[ $colour != "$previous" ]] || fail "the field kept its colour $colour after a hit"
