@@ -96,7 +96,6 @@ shoot() {
     for ((TRIES = 1; TRIES <= 8; TRIES++)); do
         if ! wait_until 1 lone_target_seen; then
             note "no target of the volley is left to aim at: it flies out, and another comes"
-            expect_counters "targets=0;hits=$hits;misses=$MISSES" 30
             pull_volley_to_aim_at "hits=$hits;misses=$MISSES"
         fi
         # 100 px/s is 1 px for every 10 ms since the shot, plus a little for the press itself.
@@ -113,17 +112,18 @@ shoot() {
     fail "no press hit a target in $((TRIES - 1)) tries"
 }
 
-# Pulls a volley of five onto the empty field, the other counts at $1, and waits until a
-# shot shows a lone target. Now and then every target of a volley shares its rows with
-# another; that volley flies out and another is pulled, so that the counts stay exact.
+# Once the last volley has left, however long a busy machine took over it, pulls a volley of
+# five onto the empty field, the other counts at $1, and waits until a shot shows a lone
+# target. Now and then every target of a volley shares its rows with another; that volley
+# flies out and another is pulled, so that the counts stay exact.
 pull_volley_to_aim_at() {
     local counts=$1 volley
     for ((volley = 1; volley <= 3; volley++)); do
+        expect_counters "targets=0;$counts" 30
         press_keys alt+p
         expect_counters "targets=5;$counts"
         wait_until 1 lone_target_seen && return 0
         note "no target of volley $volley is alone in its rows: it flies out, and another comes"
-        expect_counters "targets=0;$counts" 30
     done
     fail "no target to aim at in $((volley - 1)) volleys"
 }
@@ -141,9 +141,6 @@ check_hits() {
     local button colour previous hits=0
     previous=$(top_row_colour)
     for button in 3 1; do
-        # The last volley leaves first, however long a busy machine took over it, so that
-        # the counts below are exact.
-        expect_counters "targets=0;hits=$hits;misses=$MISSES" 30
         # A fresh volley for each shot, so there is time to aim before the targets leave.
         pull_volley_to_aim_at "hits=$hits;misses=$MISSES"
         shoot "$button" "$hits"
