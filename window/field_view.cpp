@@ -99,6 +99,10 @@ QScrollBar* FieldView::makeBar(ScrollAxis axis) {
     // The style draws the bar, so that it looks as every other bar on the desktop.
     auto* bar =
         new QScrollBar(axis == ScrollAxis::horizontal ? Qt::Horizontal : Qt::Vertical, this);
+    // A plain bar steps one pixel per arrow click; QScrollArea steps 20, and so does the field,
+    // as every scrolled view on the desktop.
+    constexpr int scrollAreaSingleStep = 20;
+    bar->setSingleStep(scrollAreaSingleStep);
     // Only the player's own moves arrive here: showLayout() blocks the bars' signals.
     connect(bar, &QScrollBar::valueChanged, this,
             [this, axis](int value) { listener_.scrolled(axis, value); });

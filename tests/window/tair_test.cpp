@@ -6,8 +6,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QProxyStyle>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 #include <gmock/gmock.h>
@@ -295,6 +297,53 @@ TEST_P(StyledBarTest, TheFieldsBarIsThePlainBarOfTheStyle) {
     EXPECT_TRUE(ours == theirs) << "the field's bar differs from a plain bar under " << GetParam();
     // A flat bar of one colour would pass with a blank plain bar: this one has a slider.
     EXPECT_GT(ours.convertToFormat(QImage::Format_Indexed8).colorCount(), 2);
+}
+
+// A click on a bar's arrow moves the field as far as it moves a plain scroll area's content.
+TEST_P(StyledBarTest, AnArrowStepsAsFarAsAScrollAreasArrow) {
+    const auto clickAddArrow = [](QScrollBar& bar) {
+        QStyleOptionSlider option;
+        option.initFrom(&bar);
+        option.orientation = bar.orientation();
+        option.minimum = bar.minimum();
+        option.maximum = bar.maximum();
+        option.sliderPosition = bar.sliderPosition();
+        option.sliderValue = bar.value();
+        option.singleStep = bar.singleStep();
+        option.pageStep = bar.pageStep();
+        const QRect arrow = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                        QStyle::SC_ScrollBarAddLine, &bar);
+        EXPECT_FALSE(arrow.isEmpty()) << "no arrow under " << GetParam();
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, arrow.center());
+    };
+
+    QScrollArea area;
+    area.setGeometry(window->geometry());
+    auto* content = new QWidget;
+    content->setFixedSize(4000, 100);
+    area.setWidget(content);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    QScrollBar& areaBar = *area.horizontalScrollBar();
+    ASSERT_GT(areaBar.maximum(), 100);
+    clickAddArrow(areaBar);
+    const int areaStep = areaBar.value();
+    ASSERT_GT(areaStep, 0);
+
+    // Targets at the foot of the field, which then grows lower by far more than one step.
+    const std::int32_t height = window->field().fieldHeight();
+    for (int i = 0; i < 5; ++i) {
+        random->script.insert(random->script.end(), {5, 5, 5, 40, height - 11});
+    }
+    window->pullClick();
+    window->resize(window->width(), window->height() - 4 * areaStep);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->view()->barShown(ScrollAxis::vertical); }));
+    QScrollBar& fieldBar = *window->view()->bar(ScrollAxis::vertical);
+    ASSERT_GT(fieldBar.maximum(), areaStep);
+    const std::int32_t labelTop = window->field().elements().label(ScoreLabel::hits).top;
+    clickAddArrow(fieldBar);
+    EXPECT_EQ(fieldBar.value(), areaStep);
+    EXPECT_EQ(window->field().elements().label(ScoreLabel::hits).top, labelTop - areaStep);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, StyledBarTest, ::testing::Values("Fusion", "Windows"));
