@@ -27,20 +27,20 @@ void Field::setLabelText(ScoreLabel label, std::string text) {
     }
     markDirty(element);
     element.text = std::move(text);
-    unmeasured_.at(form::labelIndex(label)) = true;
+    unmeasured_.set(form::labelIndex(label));
     layoutStale_ = true;
 }
 
 void Field::measureLabels() {
     for (const form::LabelPlace& place : form::labels) {
-        bool& unmeasured = unmeasured_.at(form::labelIndex(place.label));
-        if (unmeasured) {
+        const std::size_t index = form::labelIndex(place.label);
+        if (unmeasured_.test(index)) {
             LabelElement& element = elements_.label(place.label);
             const TextSize size = measure_(element.text);
             element.width = size.width;
             element.height = size.height;
             markDirty(element);
-            unmeasured = false;
+            unmeasured_.reset(index);
         }
     }
 }
@@ -52,7 +52,7 @@ void Field::placeLabels(std::int32_t dotsPerInch, std::int32_t textHeight) {
         element.top = scaledLabelCoordinate(place.top, dotsPerInch, textHeight);
         element.text = std::string(place.caption);
     }
-    unmeasured_.fill(true);
+    unmeasured_.set();
     dirty_.addWholeField();
     layoutStale_ = true;
 }

@@ -6,7 +6,7 @@
 #include "window_core/dirty_area.h"
 #include "window_core/stacking_list.h"
 
-#include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -70,7 +70,7 @@ private:
     void markDirty(const TTarget& target);
 
     TextMeasure measure_;
-    std::array<bool, form::labels.size()> unmeasured_{};
+    std::bitset<form::labels.size()> unmeasured_;
     StackingList elements_;
     ScrollLayout layout_;
     std::int32_t outerWidth_ = 0;

@@ -1,3 +1,4 @@
+#include "failing_allocation.h"
 #include "tests/support/tair_fixture.h"
 #include "window/tair.h"
 #include "window_core/form_description.h"
@@ -8,42 +9,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-// This binary's allocation functions fail once on request, so that a handler meets the
-// out-of-memory it would meet on a starved machine.
-// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the switch tests flip
-std::atomic<bool> failNextAllocation{false};
-// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the switch tests flip
-std::atomic<bool> failEveryAllocation{false};
-
-} // namespace
-
-// NOLINTBEGIN(cppcoreguidelines-no-malloc): these are the allocation functions themselves
-void* operator new(std::size_t size) {
-    if (failNextAllocation.exchange(false) || failEveryAllocation) {
-        throw std::bad_alloc();
-    }
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t /*size*/) noexcept {
-    std::free(memory);
-}
-// NOLINTEND(cppcoreguidelines-no-malloc)
 
 namespace window {
 namespace {
