@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 #include <utility>
@@ -31,12 +32,11 @@ public:
         : window_(window) {}
 
     [[nodiscard]] std::optional<FrameReading> reading() const override {
-        const QRect frame = window_.frameGeometry();
-        const QRect client = window_.geometry();
-        return FrameReading{QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                                     frame.right() - client.right(),
-                                     frame.bottom() - client.bottom()),
-                            client};
+        // The window's own margins, where the widget's frame geometry keeps the ones it read
+        // first, which may be from before the frame was made.
+        const QWindow* handle = window_.windowHandle();
+        return FrameReading{handle != nullptr ? handle->frameMargins() : QMargins(),
+                            window_.geometry()};
     }
     [[nodiscard]] bool answersRequests() const override { return false; }
     [[nodiscard]] bool sizedByWindowManager() const override {
@@ -100,6 +100,16 @@ bool FrameFitter::eventFilter(QObject* watched, QEvent* event) {
         // window manager drops the request to map it, still starts to listen a little later.
         firstFrameOut_ = (window_.windowState() & Qt::WindowMinimized) != 0;
         startSoon_->start(firstFrameOut_ ? 0 : unpaintedStartMilliseconds);
+    } else if (event->type() == QEvent::ShowToParent && framed_ == nullptr &&
+               !windowsPlaceThemselves()) {
+        // On Wayland Qt draws the frame itself and knows it once the show is complete, which
+        // this event, unlike the show event, follows: the fit waits for no answer, so it is
+        // made now and the first frame already has the outer size. Fitted after the first
+        // frame, the window would take the first frame's size again from a compositor that
+        // repeats it in its next configure, as mutter does when it activates the window.
+        startSoon_->stop();
+        firstFrameOut_ = true;
+        start();
     } else if (event->type() == QEvent::Paint && !std::exchange(firstFrameOut_, true)) {
         // Queued, so that the frame is sent first.
         if (fit_ == nullptr) {

@@ -12,10 +12,11 @@ class QWidget;
 
 namespace window {
 
-// Fits a top-level window's outer size, frame included, after its first frame: the X11 window
-// manager's frame read from the X server, Qt's own account of the frame elsewhere, and
-// centred where the platform lets a window place itself (not on Wayland, where the
-// compositor places windows). Everything it does answers an event; nothing polls.
+// Fits a top-level window's outer size, frame included, after its first frame (on Wayland,
+// where Qt draws the frame, before it): the X11 window manager's frame read from the X
+// server, Qt's own account of the frame elsewhere, and centred where the platform lets a
+// window place itself (not on Wayland, where the compositor places windows). Everything it
+// does answers an event; nothing polls.
 class FrameFitter final : public QObject {
     Q_OBJECT
 public:
