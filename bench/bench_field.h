@@ -29,11 +29,10 @@ public:
 
     rules::ClockSeededRandom random;
     // Every character 6 pixels wide, every line 13 high, as a small sans font measures them.
-    window::Session session{
-        [](std::string_view text) {
-            return window::TextSize{static_cast<std::int32_t>(6 * text.size()), 13};
-        },
-        random};
+    static window::TextSize measure(std::string_view text) {
+        return window::TextSize{static_cast<std::int32_t>(6 * text.size()), 13};
+    }
+    window::Session session{measure, random};
 };
 
 } // namespace bench

@@ -21,7 +21,7 @@ std::string userBusSocket() {
         return {};
     }
     std::string path = std::string(runtime) + "/bus";
-    struct stat status {};
+    struct stat status = {};
     if (::stat(path.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode) ||
         status.st_uid != ::getuid()) {
         return {};

@@ -107,7 +107,7 @@ void TerminationSignals::install() {
     std::atomic<int>& wakeUpFd = wakeUpSlots.at(slot_).fd;
     wakeUpFd.store(pipe_.writeEnd.get());
 
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = wakeUpOnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -70,11 +70,11 @@ struct Step {
 // Painting only what changed onto the previous frame must leave exactly the frame that a
 // whole repaint gives: no trail of a moved or removed target, no stale text.
 TEST_F(FieldPainterTest, RepaintingWhatChangedLeavesTheWholeFrame) {
+    using Places = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    const Places overTheTexts{{10, 10}, {200, 100}, {205, 104}, {400, 300}, {600, 200}};
+    const Places belowTheField{{50, 500}, {60, 500}, {70, 500}, {80, 500}, {90, 500}};
     const std::vector<Step> steps{
-        {"a volley, one target over the texts",
-         [this] {
-             launch({{10, 10}, {200, 100}, {205, 104}, {400, 300}, {600, 200}});
-         }},
+        {"a volley, one target over the texts", [&] { launch(overTheTexts); }},
         {"a tick", [this] { game.movetimerTimer(); }},
         {"another tick", [this] { game.movetimerTimer(); }},
         {"a miss that widens its text",
@@ -89,10 +89,7 @@ TEST_F(FieldPainterTest, RepaintingWhatChangedLeavesTheWholeFrame) {
              game.vanilla(field.elements().topmostAt(212, 104).target);
          }},
         {"a tick after the hit", [this] { game.movetimerTimer(); }},
-        {"a volley below the field, and the scroll bar it brings",
-         [this] {
-             launch({{50, 500}, {60, 500}, {70, 500}, {80, 500}, {90, 500}});
-         }},
+        {"a volley below the field, and the scroll bar it brings", [&] { launch(belowTheField); }},
         {"a scroll", [this] { field.scrollTo(ScrollAxis::vertical, 30); }},
         {"a tick while scrolled", [this] { game.movetimerTimer(); }},
     };

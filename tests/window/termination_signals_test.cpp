@@ -42,10 +42,10 @@ class TerminationSignalsTest : public ::testing::TestWithParam<int> {};
 // window closes through the event loop; afterwards the handler that was there is back.
 TEST_P(TerminationSignalsTest, ClosesTheWindowThenGivesTheSignalBack) {
     const int signal = GetParam();
-    struct sigaction mine {};
+    struct sigaction mine = {};
     mine.sa_handler = noteSignal;
     sigemptyset(&mine.sa_mask);
-    struct sigaction before {};
+    struct sigaction before = {};
     ASSERT_EQ(::sigaction(signal, &mine, &before), 0);
     caughtBefore.store(0);
 
@@ -80,7 +80,7 @@ class SignalHandlerInPlace {
 public:
     SignalHandlerInPlace(int signal, void (*handler)(int))
         : signal_(signal) {
-        struct sigaction action {};
+        struct sigaction action = {};
         action.sa_handler = handler;
         sigemptyset(&action.sa_mask);
         installed_ = ::sigaction(signal_, &action, &before_) == 0;
@@ -95,7 +95,7 @@ public:
 
 private:
     int signal_;
-    struct sigaction before_ {};
+    struct sigaction before_ = {};
     bool installed_ = false;
 };
 
@@ -190,7 +190,7 @@ std::ptrdiff_t openDescriptors() {
 }
 
 bool holds(int signal, void (*handler)(int)) {
-    struct sigaction now {};
+    struct sigaction now = {};
     return ::sigaction(signal, nullptr, &now) == 0 && now.sa_handler == handler;
 }
 
