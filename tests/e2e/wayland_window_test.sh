@@ -1,35 +1,41 @@
 #!/usr/bin/env bash
 # The game as a native Wayland client: it gives the compositor a 696 x 480 window, frame
-# included, shows the menu and the three texts, names them on the accessibility bus, and
-# ends with exit code 0.
+# included, which the compositor keeps, shows the menu and the three texts, names them on the
+# accessibility bus, and ends with exit code 0. Under weston the texts are read on the
+# screen; under mutter, which takes no screenshots without GNOME Shell, from the places the
+# accessibility bus gives them.
 # shellcheck source-path=SCRIPTDIR source=wayland_session.sh
 source "$(dirname "$0")/wayland_session.sh"
 readonly PROGRAM=$1
 
-# The last window geometry the game gave the compositor, from the protocol log.
-check_geometry() {
-    local geometry
-    geometry=$(grep -o 'xdg_surface@[0-9]*\.set_window_geometry([^)]*)' "$WORK/game.log" | tail -n 1)
-    [[ -n $geometry ]] || fail "the game never set its window geometry: not a native Wayland client?"
-    [[ $geometry == *'set_window_geometry(0, 0, 696, 480)' ]] || fail "window geometry: $geometry"
-    ((OUTER_W == 696 && OUTER_H == 480)) || fail "the screen shows the window ${OUTER_W}x${OUTER_H}"
-    note "geometry: $geometry; on screen ${OUTER_W}x${OUTER_H}"
-}
-
-check_names() {
-    local names
-    names=$(atspi texts | cut -f2 | paste -sd ';')
-    [[ $names == "targets = 0;hits = 0;misses = 0;0 targets in flight" ]] ||
-        fail "the accessibility bus reads '$names'"
-    note "accessibility bus: $names"
+# The three texts lie inside the field, one under another. The accessibility bus gives their
+# places from the client's corner, as Qt takes its window to stand at 0, 0 on Wayland.
+check_text_places() {
+    local role name place x y width height bottom=0 places=''
+    while IFS=$'\t' read -r role name place; do
+        [[ $role == label ]] || continue
+        read -r x y width height <<<"$place"
+        x=$((x - (FIELD_X - CLIENT_X))) y=$((y - (FIELD_Y - CLIENT_Y)))
+        ((x >= 0 && x + width <= FIELD_W && y >= bottom && y + height <= FIELD_H &&
+            width > 0 && height > 0)) ||
+            fail "'$name' at $x,$y ${width}x${height} in the field, not in it under the text before"
+        bottom=$((y + height))
+        places+="${places:+, }'$name' at $x,$y"
+    done < <(atspi texts)
+    [[ -n $places ]] || fail "no text on the accessibility bus"
+    note "texts in the field: $places"
 }
 
 wayland_session_start
 wayland_game_start "$PROGRAM" WAYLAND_DEBUG=client
-check_geometry
-expect_counters "targets=0;hits=0;misses=0"
-note "texts on screen: $COUNTERS"
-check_names
+check_outer_size
+if [[ $COMPOSITOR == weston ]]; then
+    expect_counters "targets=0;hits=0;misses=0"
+    note "texts on screen: $COUNTERS"
+else
+    check_text_places
+fi
+check_names "targets = 0;hits = 0;misses = 0;0 targets in flight"
 close_game
 note "closed with exit code 0"
 echo PASS
