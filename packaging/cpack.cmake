@@ -17,11 +17,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 # One package of every component but `program`, the program in bin/ for installs from
-# source: the package has its own in games/. Files installed without a component are in
-# Unspecified.
+# source: the package has its own in games/, and lintian's overrides where it has any (see
+# lintian-overrides.cmake). Files installed without a component are in Unspecified.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-set(CPACK_COMPONENTS_ALL Unspecified debian_program)
+set(CPACK_COMPONENTS_ALL Unspecified debian_program ${VELLISK_LINTIAN_COMPONENTS})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELLISK_PACKAGE_MAINTAINER}")

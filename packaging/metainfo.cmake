@@ -1,5 +1,30 @@
 # The AppStream metainfo names a home page and a screenshot only where it is given one, so
-# that a software centre never shows a link or a picture that nothing serves.
+# that a software centre never shows a link or a picture that nothing serves, and its
+# developer in the form that this system's AppStream reads.
+
+# AppStream 1.0 reads the developer from a <developer> block and calls <developer_name>
+# deprecated, while older releases (0.16 in Debian 12) know only <developer_name>; no one file
+# suits both, so the metainfo takes the form that this system's AppStream reads, and the
+# newer one where appstreamcli, and so its version, is missing.
+find_program(VELLISK_APPSTREAMCLI appstreamcli)
+set(appstream_version "")
+if(VELLISK_APPSTREAMCLI)
+    execute_process(COMMAND "${VELLISK_APPSTREAMCLI}" --version
+        OUTPUT_VARIABLE appstream_version_text RESULT_VARIABLE appstream_status ERROR_QUIET)
+    if(appstream_status EQUAL 0 AND appstream_version_text MATCHES "([0-9]+\\.[0-9]+[.0-9]*)")
+        set(appstream_version "${CMAKE_MATCH_1}")
+    endif()
+endif()
+set(metainfo_developer "The Vellisk developers")
+if(appstream_version AND appstream_version VERSION_LESS 1.0)
+    set(VELLISK_METAINFO_DEVELOPER "  <developer_name>${metainfo_developer}</developer_name>")
+    message(STATUS "AppStream ${appstream_version}: the metainfo names its developer in <developer_name>")
+else()
+    string(CONCAT VELLISK_METAINFO_DEVELOPER
+        "  <developer id=\"io.github.vellisk\">\n"
+        "    <name>${metainfo_developer}</name>\n"
+        "  </developer>")
+endif()
 
 function(vellisk_xml_escape text out_var)
     string(REPLACE "&" "&amp;" text "${text}")

@@ -6,6 +6,8 @@ set -euo pipefail
 build_dir=$1
 id=$2
 deb_dir=$3
+# shellcheck source-path=SCRIPTDIR source=appstream-report.sh
+source "$(dirname "$0")/appstream-report.sh"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/vellisk-deb.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -39,7 +41,8 @@ for line in "${description[@]}"; do
 done
 
 depends=$(field Depends)
-for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libqt6svg6; do
+# Debian 13's move to a 64-bit time_t renamed Qt Core's package to libqt6core6t64.
+for library in libqt6widgets6 libqt6gui6 'libqt6core6(t64)?' libc6 libqt6svg6; do
     [[ "$depends" =~ (^|,\ *)$library(\ |,|$) ]] || fail "Depends lacks $library: $depends"
 done
 [[ "$(field Recommends)" =~ (^|,\ *)qt6-wayland(\ |,|$) ]] || fail "Recommends lacks qt6-wayland: $(field Recommends)"
@@ -70,6 +73,19 @@ root=$scratch/root
 # The desktop entry's Exec is found on the user's PATH, where Debian puts /usr/games.
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$root/usr/share/applications/$id.desktop")
 [[ -x "$root/usr/games/$exec_name" ]] || fail "Exec=$exec_name is not the program in /usr/games"
+
+# lintian's AppStream check is overridden only for the metadata's missing home page: then no
+# home page is configured, and the validator that lintian runs finds that and nothing else.
+overrides=$root/usr/share/lintian/overrides/vellisk
+if [[ -e "$overrides" ]]; then
+    [[ -z "$(field Homepage)" ]] || fail "overrides lintian's AppStream check, yet has a Homepage"
+    [[ "$(grep -v -e '^#' -e '^$' "$overrides")" == "vellisk: appstream-metadata-validation-failed" ]] \
+        || fail "overrides more than lintian's AppStream check: $(cat "$overrides")"
+    report=$(appstream_validate url-homepage-missing validate-tree --no-net "$root") \
+        || fail "its metadata fails for more than the home page: $report"
+    grep -q 'url-homepage-missing' <<<"$report" \
+        || fail "overrides lintian's AppStream check, which the metadata passes: $report"
+fi
 
 # The packaged program must be the real, stripped executable, hardened as Debian links it.
 program=$root/usr/games/Project1

@@ -5,6 +5,9 @@
 set -euo pipefail
 build_dir=$1
 id=$2
+homepage=$3
+# shellcheck source-path=SCRIPTDIR source=appstream-report.sh
+source "$(dirname "$0")/appstream-report.sh"
 prefix=/opt/vellisk-install-check
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/vellisk-install.XXXXXX")
@@ -50,5 +53,8 @@ icon_name=$(sed -n 's/^Icon=//p' "$tree/share/applications/$id.desktop")
 [[ -x "$tree/bin/$exec_name" ]] || fail "Exec=$exec_name is not an installed program"
 [[ -f "$tree/share/icons/hicolor/scalable/apps/$icon_name.svg" ]] || fail "Icon=$icon_name is not in the theme"
 
-# validate-tree checks the metainfo against the desktop file and icons it finds beside it.
-appstreamcli validate-tree --no-net "$tree"
+# validate-tree checks the metainfo against the desktop file and icons it finds beside it;
+# a home page may be missing only where none is configured.
+allowed=""
+[[ -n "$homepage" ]] || allowed=url-homepage-missing
+appstream_validate "$allowed" validate-tree --no-net "$tree"

@@ -6,10 +6,15 @@ metainfo=$1
 homepage=$2
 screenshot=$3
 id=$(basename "$metainfo" .metainfo.xml)
+# shellcheck source-path=SCRIPTDIR source=appstream-report.sh
+source "$(dirname "$0")/appstream-report.sh"
 
 # Offline, appstreamcli cannot fetch the screenshot, but it still rejects URLs that are not
-# web URLs, and it fails on errors and warnings alike.
-appstreamcli validate --no-net --explain "$metainfo"
+# web URLs. AppStream 1.0.2 and later warn of a missing home page: without one configured,
+# that is the one finding allowed.
+allowed=""
+[[ -n "$homepage" ]] || allowed=url-homepage-missing
+appstream_validate "$allowed" validate --no-net --explain "$metainfo"
 
 fail() { echo "$metainfo: $*" >&2; exit 1; }
 grep -q "<id>$id</id>" "$metainfo" || fail "component id is not $id, the file's own name"
@@ -17,6 +22,8 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
     || fail "launchable is not $id.desktop"
 grep -q '<binary>Project1</binary>' "$metainfo" || fail "does not provide the binary Project1"
 grep -q '<content_rating type="oars-1.1"' "$metainfo" || fail "has no OARS 1.1 content rating"
+# Whichever form of the developer's name the file has, the validator judged it above.
+grep -qE '<(developer_name|name)>The Vellisk developers</' "$metainfo" || fail "names no developer"
 if grep -n '@[A-Za-z_]*@' "$metainfo" >&2; then
     fail "has placeholders that configure_file left unreplaced"
 fi
