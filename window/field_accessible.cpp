@@ -6,7 +6,13 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -18,11 +24,15 @@ namespace window {
 
 namespace {
 
+// Qt 6.8 hands a screen reader an announcement's words as they are; before it, a change is
+// told by a notification that shows, which a screen reader speaks with its role.
+constexpr bool announcedByEvent = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+
 // The field's children are its labels in the screen's order, which is the order a reader
-// takes, then where the changes of the score are announced.
+// takes, then, where no announcement event carries them, where the changes are told.
 using form::screenOrder;
 constexpr auto labelCount = static_cast<int>(screenOrder.size());
-constexpr int announcementIndex = labelCount;
+[[maybe_unused]] constexpr int announcementIndex = labelCount;
 
 ScoreLabel labelAt(int index) {
     return screenOrder.at(static_cast<std::size_t>(index));
@@ -132,6 +142,7 @@ private:
     ScoreLabel label_;
 };
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 // Where the latest change of the score is told: screen readers speak a notification as it
 // shows, wherever focus is, while they ignore the name changes of texts.
 class AnnouncementAccessible final : public FieldPartAccessible {
@@ -159,6 +170,7 @@ public:
 private:
     QString told_;
 };
+#endif
 
 // The field: its labels as children, and how many targets fly as its description.
 class FieldAccessible final : public QAccessibleWidget {
@@ -173,10 +185,12 @@ public:
             labels_.at(static_cast<std::size_t>(index)) = QAccessible::registerAccessibleInterface(
                 new LabelAccessible(canvas_, labelAt(index)));
         }
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
         for (QAccessible::Id& announcement : announcements_) {
             announcement =
                 QAccessible::registerAccessibleInterface(new AnnouncementAccessible(canvas_));
         }
+#endif
         // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
     }
     FieldAccessible(const FieldAccessible&) = delete;
@@ -190,23 +204,32 @@ public:
             }
         };
         std::for_each(labels_.begin(), labels_.end(), release);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
         std::for_each(announcements_.begin(), announcements_.end(), release);
+#endif
     }
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     // The part where the next announcement is told, which is then the field's last child.
     [[nodiscard]] QAccessibleInterface* nextAnnouncement() {
         newest_ = (newest_ + 1) % announcements_.size();
         return child(announcementIndex);
     }
+#endif
 
-    [[nodiscard]] int childCount() const override { return childCount_; }
+    [[nodiscard]] int childCount() const override {
+        return childCount_;
+    }
     [[nodiscard]] QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= childCount_) {
             return nullptr;
         }
-        return QAccessible::accessibleInterface(index == announcementIndex
-                                                    ? announcements_.at(newest_)
-                                                    : labels_.at(static_cast<std::size_t>(index)));
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        if (index == announcementIndex) {
+            return QAccessible::accessibleInterface(announcements_.at(newest_));
+        }
+#endif
+        return QAccessible::accessibleInterface(labels_.at(static_cast<std::size_t>(index)));
     }
     [[nodiscard]] int indexOfChild(const QAccessibleInterface* child) const override {
         for (int i = 0; i < childCount_; ++i) {
@@ -236,15 +259,17 @@ public:
     }
 
 private:
-    static constexpr int childCount_ = labelCount + 1;
+    static constexpr int childCount_ = labelCount + (announcedByEvent ? 0 : 1);
 
     FieldCanvas& canvas_;
     std::array<QAccessible::Id, labelCount> labels_{};
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     // A screen reader reads an announcement's text when it comes to its event, which a busy
     // one does late: each of the latest announcements is told in a part of its own, so that
     // a late reading still finds the words it was raised with, and not the next ones.
     std::array<QAccessible::Id, 32> announcements_{};
     std::size_t newest_ = 0;
+#endif
 };
 
 // Qt asks once for each class from the object's own up to QObject; the first is ours.
@@ -256,16 +281,96 @@ QAccessibleInterface* fieldAccessibleFactory(const QString& key, QObject* object
     return new FieldAccessible(canvas);
 }
 
+bool isAltKey(const QEvent& event) {
+    const int key = static_cast<const QKeyEvent&>(event).key();
+    return key == Qt::Key_Alt || key == Qt::Key_Meta;
+}
+
 } // namespace
 
-FieldAccessibility::FieldAccessibility(FieldCanvas& canvas)
+// Puts the keyboard focus back in the field once the menu bar is done with a command, and
+// has assistive technology told that it is there, after the menu's own focus events, some of
+// which the menu bar raises after the command has run.
+class FieldAccessibility::FocusReturn final : public QObject {
+public:
+    FocusReturn(FieldCanvas& canvas, QMenuBar& menu, const FieldAccessibility& owner)
+        : QObject(&canvas)
+        , canvas_(canvas)
+        , menu_(menu)
+        , owner_(owner) {
+        menu_.installEventFilter(this);
+        canvas_.installEventFilter(this);
+    }
+
+    void afterCommand() {
+        // A screen reader that holds the keys hands the release of Alt on late, and Qt's
+        // menu bar may take it, after the command it ran on Alt and a letter, for a tap of
+        // Alt and take the keyboard focus: until that release, focus taken so is given back.
+        untilAltRelease_ = (QGuiApplication::keyboardModifiers() &
+                            (Qt::AltModifier | Qt::MetaModifier)) != Qt::NoModifier;
+        giveBackLater();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (untilAltRelease_) {
+            if (watched == &menu_ && event->type() == QEvent::FocusIn) {
+                giveBackLater();
+            } else if (event->type() == QEvent::KeyRelease && isAltKey(*event)) {
+                untilAltRelease_ = false;
+            }
+        }
+        return false;
+    }
+
+private:
+    // Once the event at hand is over, with whatever the menu bar does after the command.
+    void giveBackLater() {
+        QTimer::singleShot(0, this, [this] { giveBack(); });
+    }
+    void giveBack() {
+        if (menu_.hasFocus()) {
+            canvas_.setFocus(Qt::MenuBarFocusReason);
+        }
+        if (canvas_.hasFocus()) {
+            owner_.tellFocusInField();
+        }
+    }
+
+    FieldCanvas& canvas_;
+    QMenuBar& menu_;
+    const FieldAccessibility& owner_;
+    bool untilAltRelease_ = false;
+};
+
+FieldAccessibility::FieldAccessibility(FieldCanvas& canvas, QMenuBar& menu)
     : canvas_(canvas)
-    , listener_([](QAccessibleEvent& event) { QAccessible::updateAccessibility(&event); }) {
+    , listener_([](QAccessibleEvent& event) { QAccessible::updateAccessibility(&event); })
+    , focusReturn_(new FocusReturn(canvas, menu, *this)) {
     static const bool installed = [] {
         QAccessible::installFactory(fieldAccessibleFactory);
         return true;
     }();
     static_cast<void>(installed);
+}
+
+void FieldAccessibility::returnFocusAfterMenu() {
+    focusReturn_->afterCommand();
+}
+
+void FieldAccessibility::tellFocusInField() const {
+    raise(QAccessible::queryAccessibleInterface(&canvas_), QAccessible::Focus);
+}
+
+void FieldAccessibility::tellChange(QAccessibleInterface* field, const QString& changed) const {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(field, changed);
+    listener_(event);
+#else
+    QAccessibleInterface* announcement = dynamic_cast<FieldAccessible&>(*field).nextAnnouncement();
+    announcement->setText(QAccessible::Name, changed);
+    raise(announcement, QAccessible::ObjectShow);
+#endif
 }
 
 void FieldAccessibility::raise(QAccessibleInterface* interface, QAccessible::Event type) const {
@@ -303,20 +408,23 @@ void FieldAccessibility::announceChanges() {
         told.place = place;
     }
     if (!changed.empty()) {
-        // The field is named by the score; what changed of it is said once, in one sentence.
-        raise(fieldInterface(), QAccessible::NameChanged);
-        QAccessibleInterface* announcement =
-            dynamic_cast<FieldAccessible&>(*fieldInterface()).nextAnnouncement();
-        announcement->setText(QAccessible::Name, joined(changed));
-        raise(announcement, QAccessible::ObjectShow);
+        // What changed of the score is said once, in one sentence.
+        tellChange(fieldInterface(), joined(changed));
     }
     const std::size_t inFlight = elements.targetCount();
-    if (toldOnce_ && inFlight != toldInFlight_) {
-        raise(fieldInterface(), QAccessible::DescriptionChanged);
-    }
-    // Last, so that a reader whose focus the menu took reads the whole score in the field.
-    if (std::exchange(focusFromMenu_, false) && canvas_.hasFocus()) {
+    const bool inFlightChanged = toldOnce_ && inFlight != toldInFlight_;
+    // A screen reader whose focus is in the field reads a change of its name or description
+    // out whole, after the announcement; told that focus is there, it reads both afresh the
+    // next time it is asked and says nothing now.
+    if ((!changed.empty() || inFlightChanged) && canvas_.hasFocus()) {
         raise(fieldInterface(), QAccessible::Focus);
+    } else {
+        if (!changed.empty()) {
+            raise(fieldInterface(), QAccessible::NameChanged);
+        }
+        if (inFlightChanged) {
+            raise(fieldInterface(), QAccessible::DescriptionChanged);
+        }
     }
     toldInFlight_ = inFlight;
     toldOnce_ = true;

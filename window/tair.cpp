@@ -70,7 +70,7 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     , view_(new FieldView(session_.field(), *this, this))
     , ticks_(*movetimer, form::tickInterval)
     , pacer_(*view_->canvas())
-    , accessibility_(*view_->canvas()) {
+    , accessibility_(*view_->canvas(), *MainMenu1) {
     setWindowTitle(qs(form::caption));
     resize(form::outerWidth, form::outerHeight);
     // The outer size includes the frame, which is known only once the window is shown.
@@ -84,7 +84,7 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     connect(movetimer, &QTimer::timeout, this, &Tair::movetimerTimer);
 
     // The menu tells assistive technology that focus went to its item; it is in the field
-    // again once the command has run.
+    // again once the menu is done with the command.
     connect(new1, &QAction::triggered, this, [this] {
         accessibility_.returnFocusAfterMenu();
         newClick();
