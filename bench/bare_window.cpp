@@ -12,7 +12,7 @@
 // the bottom, drawn by the style as the game's are.
 int main(int argc, char* argv[]) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", QByteArray("0"));
-    QApplication application(argc, argv);
+    const QApplication application(argc, argv);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Bare window"));
     window.resize(696, 480);

@@ -1,13 +1,17 @@
 #include "bench/bench_field.h"
+#include "rules/target.h"
 #include "window_core/pointer_router.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
-#include <numeric>
+#include <memory>
 #include <random>
+#include <ratio>
+#include <utility>
 #include <vector>
 
 namespace {

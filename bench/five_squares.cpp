@@ -71,7 +71,7 @@ private:
 
 int main(int argc, char* argv[]) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", QByteArray("0"));
-    QApplication application(argc, argv);
+    const QApplication application(argc, argv);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Five squares"));
     window.resize(696, 480);

@@ -1,4 +1,5 @@
 #include <poll.h>
+#include <sys/poll.h>
 
 // The least that anything woken every 50 ms can cost on this machine: it sleeps in poll()
 // and does nothing when it wakes. No toolkit, no window.

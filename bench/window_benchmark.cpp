@@ -1,5 +1,7 @@
 #include "bench/bench_field.h"
+#include "rules/game.h"
 #include "rules/random_source.h"
+#include "rules/target.h"
 #include "window/field_painter.h"
 #include "window/frame_pacer.h"
 #include "window/tair.h"
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,7 +63,7 @@ void paintVolleyTick(benchmark::State& state) {
                                             QRect(0, 0, clientWidth, clientHeight));
     state.counters["pixels"] = static_cast<double>(
         std::accumulate(region.begin(), region.end(), 0, [](int sum, const QRect& rect) {
-            return sum + rect.width() * rect.height();
+            return sum + (rect.width() * rect.height());
         }));
     paintRegion(state, filled, region);
 }
@@ -69,7 +72,7 @@ BENCHMARK(paintVolleyTick)->Unit(benchmark::kMicrosecond);
 // The floor: the background and the same rectangles written straight into the pixels,
 // with no text, no clipping logic and no per-target calls.
 void paintFloor(benchmark::State& state) {
-    bench::FilledField filled(state.range(0), clientWidth, clientHeight);
+    const bench::FilledField filled(state.range(0), clientWidth, clientHeight);
     std::vector<rules::TTarget> targets;
     filled.field().elements().forEachTargetOldestFirst(
         [&targets](const rules::TTarget& target) { targets.push_back(target); });
@@ -80,16 +83,16 @@ void paintFloor(benchmark::State& state) {
     for (auto _ : state) {
         image.fill(0xFFF0F0F0U);
         for (const rules::TTarget& target : targets) {
-            QRgb* row = bits + target.top * stride + target.left;
+            QRgb* row = bits + (target.top * stride) + target.left;
             const QRgb fill = target.colour.packedRgb() | 0xFF000000U;
             std::fill_n(row, 20, 0xFF000000U);
             for (int y = 1; y < 9; ++y) {
-                QRgb* inner = row + y * stride;
+                QRgb* inner = row + (y * stride);
                 inner[0] = 0xFF000000U;
                 std::fill_n(inner + 1, 18, fill);
                 inner[19] = 0xFF000000U;
             }
-            std::fill_n(row + 9 * stride, 20, 0xFF000000U);
+            std::fill_n(row + (9 * stride), 20, 0xFF000000U);
         }
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -112,7 +115,7 @@ void tickWidgetPerTarget(benchmark::State& state) {
     std::vector<QWidget*> targets;
     for (std::int64_t i = 0; i < state.range(0); ++i) {
         auto* target = new QWidget(&field);
-        target->setGeometry(static_cast<int>(i % 340), static_cast<int>(1 + i % 410), 20, 10);
+        target->setGeometry(static_cast<int>(i % 340), static_cast<int>(1 + (i % 410)), 20, 10);
         targets.push_back(target);
     }
     field.show();
@@ -122,7 +125,7 @@ void tickWidgetPerTarget(benchmark::State& state) {
         // Wrap the places so that widgets stay on the field, as the game's would until dropped.
         step = (step + 5) % 300;
         for (QWidget* target : targets) {
-            target->move(step + target->y() % 40, target->y());
+            target->move(step + (target->y() % 40), target->y());
         }
         QCoreApplication::processEvents();
     }
@@ -191,7 +194,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     }
-    QApplication application(argc, argv);
+    const QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

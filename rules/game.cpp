@@ -1,11 +1,13 @@
 #include "rules/game.h"
 
+#include "rules/colour.h"
+#include "rules/field_operations.h"
 #include "rules/score_texts.h"
+#include "rules/target.h"
 #include "rules/wrapping.h"
 
 #include <array>
-#include <string>
-#include <utility>
+#include <cstdint>
 
 namespace rules {
 

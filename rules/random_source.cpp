@@ -1,6 +1,8 @@
 #include "rules/random_source.h"
 
 #include <chrono>
+#include <cstdint>
+#include <random>
 
 namespace rules {
 

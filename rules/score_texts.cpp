@@ -1,5 +1,8 @@
 #include "rules/score_texts.h"
 
+#include <cstdint>
+#include <string>
+
 namespace rules {
 
 // std::to_string is locale-independent: plain digits, a leading '-', no grouping.

@@ -1,5 +1,9 @@
 #include "window/field_painter.h"
 
+#include "rules/colour.h"
+#include "window_core/field.h"
+#include "window_core/stacking_list.h"
+
 #include <QImage>
 #include <QPaintEngine>
 #include <QTransform>
@@ -56,15 +60,15 @@ QRgb fillOf(const TTarget& target) {
 
 // The common case, a target wholly inside the clip, with the widths known to the compiler.
 void writeWholeTarget(const Pixels& pixels, std::int64_t left, std::int64_t top, QRgb fill) {
-    QRgb* row = pixels.bits + top * pixels.stride + left;
+    QRgb* row = pixels.bits + (top * pixels.stride) + left;
     std::fill_n(row, TTarget::width, outline);
     for (int y = 1; y < TTarget::height - 1; ++y) {
-        QRgb* inner = row + y * pixels.stride;
+        QRgb* inner = row + (y * pixels.stride);
         inner[0] = outline;
         std::fill_n(inner + 1, TTarget::width - 2, fill);
         inner[TTarget::width - 1] = outline;
     }
-    std::fill_n(row + (TTarget::height - 1) * pixels.stride, TTarget::width, outline);
+    std::fill_n(row + ((TTarget::height - 1) * pixels.stride), TTarget::width, outline);
 }
 
 void writeClippedTarget(const Pixels& pixels, const QRect& clip, std::int64_t left,
@@ -79,7 +83,7 @@ void writeClippedTarget(const Pixels& pixels, const QRect& clip, std::int64_t le
         return;
     }
     for (std::int64_t y = y0; y < y1; ++y) {
-        QRgb* row = pixels.bits + y * pixels.stride;
+        QRgb* row = pixels.bits + (y * pixels.stride);
         const bool edgeRow = y == top || y == bottom - 1;
         std::fill(row + x0, row + x1, edgeRow ? outline : fill);
         if (!edgeRow) {
@@ -114,7 +118,7 @@ void fillBackground(QPainter& painter, const Pixels& pixels, const QRegion& regi
             continue;
         }
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            std::fill_n(pixels.bits + y * pixels.stride + rect.left(), rect.width(), background);
+            std::fill_n(pixels.bits + (y * pixels.stride) + rect.left(), rect.width(), background);
         }
     }
 }

@@ -1,6 +1,9 @@
 #include "window/field_view.h"
 
 #include "window/field_painter.h"
+#include "window_core/auto_scroll.h"
+#include "window_core/field.h"
+#include "window_core/pointer_router.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 
 namespace window {
 

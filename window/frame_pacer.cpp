@@ -1,6 +1,7 @@
 #include "window/frame_pacer.h"
 
 #include "window/field_view.h"
+#include "window_core/dirty_area.h"
 
 #include <algorithm>
 

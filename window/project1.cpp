@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <memory>
+#include <string>
 
 int main(int argc, char* argv[]) {
     const std::string title = window::applicationTitle(argc > 0 ? argv[0] : "Project1");

@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -45,7 +47,7 @@ void noteMissingPlugin(const QMessageLogContext& context, const QString& message
         return;
     }
     const std::string text = message.toStdString();
-    if (text.rfind(notFound, 0) != 0) {
+    if (!text.starts_with(notFound)) {
         return;
     }
     const std::size_t end = text.find('"', notFound.size());

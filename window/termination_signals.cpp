@@ -3,12 +3,16 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bits/types/struct_iovec.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <iterator>
 #include <mutex>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): sigaction is POSIX
 #include <sys/uio.h>
 #include <system_error>
 #include <thread>
@@ -147,7 +151,7 @@ TerminationSignals::~TerminationSignals() {
 
 void TerminationSignals::drain() {
     std::array<char, 64> bytes{};
-    iovec chunk{bytes.data(), bytes.size()};
+    const iovec chunk{bytes.data(), bytes.size()};
     // readv, not read: a read of a fixed buffer can never be checked by _FORTIFY_SOURCE,
     // and a plain read in the program is what Debian's hardening check takes as unfortified.
     while (::readv(pipe_.readEnd.get(), &chunk, 1) > 0) {

@@ -2,6 +2,9 @@
 
 #include <QTimer>
 
+#include <bits/chrono.h>
+#include <chrono>
+
 namespace window {
 
 TickTimer::TickTimer(QTimer& timer, std::chrono::milliseconds interval)

@@ -1,5 +1,7 @@
 #include "window/x11_frame.h"
 
+#include "window/frame_fit.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -15,11 +17,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 #include <xcb/xcb.h>
+#include <xcb/xproto.h>
 
 namespace window {
 

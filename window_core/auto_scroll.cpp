@@ -1,6 +1,7 @@
 #include "window_core/auto_scroll.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace window {

@@ -1,6 +1,7 @@
 #include "window_core/dirty_area.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace window {
 

@@ -1,10 +1,17 @@
 #include "window_core/field.h"
 
+#include "rules/colour.h"
+#include "rules/field_operations.h"
+#include "rules/function_ref.h"
+#include "window_core/auto_scroll.h"
 #include "window_core/form_description.h"
 #include "window_core/resolution.h"
+#include "window_core/stacking_list.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace window {

@@ -1,5 +1,9 @@
 #include "window_core/pointer_router.h"
 
+#include "window_core/stacking_list.h"
+
+#include <cstdint>
+
 namespace window {
 
 bool PointerRouter::holdsMouse(Element& holder) const {

@@ -3,7 +3,10 @@
 #include "window_core/form_description.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 namespace window {
 

@@ -1,9 +1,15 @@
 #include "window_core/stacking_list.h"
 
+#include "rules/field_operations.h"
+#include "rules/function_ref.h"
 #include "rules/wrapping.h"
+#include "window_core/form_description.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace window {
 

@@ -1,6 +1,7 @@
 #include "window_core/tick_grid.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace window {
 

@@ -107,16 +107,17 @@ start_mutter() {
 # From the game's protocol log (WAYLAND_DEBUG=client): the last window geometry it gave the
 # compositor, "x y width height", frame included, and the last toplevel configure the
 # compositor sent it, "width height states", the states in bytes (a configure that
-# activates the window has one, 4 bytes), with 0 0 for a size left to the game.
+# activates the window has one, 4 bytes), with 0 0 for a size left to the game. The log
+# names an object interface@id up to libwayland 1.22 (Debian 12), interface#id after.
 last_window_geometry() {
-    { grep -o 'xdg_surface@[0-9]*\.set_window_geometry([^)]*)' "$WORK/game.log" || true; } |
-        tail -n 1 |
-        sed 's/.*(\(.*\))/\1/; s/,//g'
+    { grep -o 'xdg_surface[@#][0-9]*\.set_window_geometry([^)]*)' "$WORK/game.log" || true; } |
+        tail -n 1 | sed 's/.*(\(.*\))/\1/; s/,//g'
 }
 
 last_configure() {
-    { grep -o 'xdg_toplevel@[0-9]*\.configure([0-9]*, [0-9]*, array\[[0-9]*\])' "$WORK/game.log" ||
-        true; } | tail -n 1 | sed 's/.*(\([0-9]*\), \([0-9]*\), array\[\([0-9]*\)\])/\1 \2 \3/'
+    local configure='xdg_toplevel[@#][0-9]*\.configure([0-9]*, [0-9]*, array\[[0-9]*\])'
+    { grep -o "$configure" "$WORK/game.log" || true; } | tail -n 1 |
+        sed 's/.*(\([0-9]*\), \([0-9]*\), array\[\([0-9]*\)\])/\1 \2 \3/'
 }
 
 # Mutter has shown the window on its monitor and activated it, and the game has answered:
@@ -124,15 +125,15 @@ last_configure() {
 # That configure repeats the size mutter saw last, which the game takes.
 mutter_shows_window() {
     local log="$WORK/game.log" line serial
-    grep -q 'wl_surface@[0-9]*\.enter(wl_output@' "$log" || return 1
-    line=$(grep -n 'xdg_toplevel@[0-9]*\.configure([0-9]*, [0-9]*, array\[[1-9]' "$log" |
+    grep -q 'wl_surface[@#][0-9]*\.enter(wl_output[@#]' "$log" || return 1
+    line=$(grep -n 'xdg_toplevel[@#][0-9]*\.configure([0-9]*, [0-9]*, array\[[1-9]' "$log" |
         tail -n 1 | cut -d: -f1)
     [[ -n $line ]] || return 1
-    serial=$(tail -n +"$line" "$log" | grep -m 1 -o 'xdg_surface@[0-9]*\.configure([0-9]*)' |
+    serial=$(tail -n +"$line" "$log" | grep -m 1 -o 'xdg_surface[@#][0-9]*\.configure([0-9]*)' |
         sed 's/.*configure//')
     [[ -n $serial ]] || return 1
     line=$(grep -n -F "ack_configure$serial" "$log" | tail -n 1 | cut -d: -f1)
-    [[ -n $line ]] && tail -n +"$line" "$log" | grep -q 'wl_surface@[0-9]*\.commit()'
+    [[ -n $line ]] && tail -n +"$line" "$log" | grep -q 'wl_surface[@#][0-9]*\.commit()'
 }
 
 # The outer size that the compositor and the game agree on: the game's last window geometry,

@@ -2,6 +2,7 @@
 // stops at the first event after which the field, the counts or the shots break the rules.
 
 #include "rules/random_source.h"
+#include "rules/target.h"
 #include "tests/support/checked_session.h"
 #include "window_core/field.h"
 #include "window_core/pointer_router.h"
@@ -18,7 +19,6 @@
 #include <sstream>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -149,8 +149,8 @@ PointerEvent aimedEvent(const window::checked::CheckedSession& session, InputByt
     if (count == 0) {
         return fieldEvent(session, how, across, down);
     }
-    const int dx = across % 24 - 2;
-    const int dy = down % 14 - 2;
+    const int dx = (across % 24) - 2;
+    const int dy = (down % 14) - 2;
     const rules::TTarget& target = session.targetInFlight(which % count);
     return pointerEvent(how, toPointer(std::int64_t{target.left} + dx),
                         toPointer(std::int64_t{target.top} + dy));
@@ -213,7 +213,7 @@ void playEvent(std::uint8_t opcode, InputBytes& bytes, window::checked::CheckedS
     case 4: {
         // Short runs, so that shots are not drowned in ticks; a volley crosses the
         // design field in 35 of them.
-        const int ticks = 1 + bytes.front() % 4;
+        const int ticks = 1 + (bytes.front() % 4);
         for (int i = 0; i < ticks; ++i) {
             session.tick();
         }

@@ -1,10 +1,14 @@
+#include "rules/colour.h"
+#include "rules/field_operations.h"
 #include "rules/game.h"
 #include "rules/score_texts.h"
+#include "rules/target.h"
 #include "tests/support/fakes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <ostream>
@@ -36,6 +40,7 @@ protected:
     }
     [[nodiscard]] std::vector<std::string> textsWritten() const {
         std::vector<std::string> result;
+        result.reserve(field.writes.size());
         for (const auto& write : field.writes) {
             result.push_back(write.second);
         }
@@ -154,7 +159,7 @@ TEST_P(TinyFieldTest, TargetsStartAtTheCornerAndStillFly) {
         EXPECT_EQ(target.top, 1);
     }
     // Every target leaves the field, however small, and is counted down once.
-    tick(1 + tiny.width / 5);
+    tick(1 + (tiny.width / 5));
     EXPECT_TRUE(field.targets.empty());
     EXPECT_EQ(field.text(ScoreLabel::targets), "targets = 0");
 }
@@ -179,7 +184,7 @@ TEST_P(DropTickTest, TargetLeavesOnTickWidthMinusLeftDivFivePlusOne) {
         draws.insert(draws.end(), {0, 0, 0, left, 0});
     }
     pullWithDraws(draws);
-    const std::int32_t dropTick = (width - left) / 5 + 1;
+    const std::int32_t dropTick = ((width - left) / 5) + 1;
     for (std::int32_t n = 1; n < dropTick; ++n) {
         tick();
         ASSERT_EQ(field.targets.size(), 5U) << "dropped early, on tick " << n;

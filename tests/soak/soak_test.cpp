@@ -2,6 +2,7 @@
 #include "tests/support/checked_session.h"
 #include "window_core/field.h"
 #include "window_core/pointer_router.h"
+#include "window_core/stacking_list.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace window {
@@ -92,8 +92,8 @@ protected:
             const auto width = std::int64_t{session.field().fieldWidth()};
             const auto height = std::int64_t{session.field().fieldHeight()};
             const PointerEvent event =
-                player.pointer(player.between(-20, 20) + width * player.between(0, 100) / 100,
-                               player.between(-20, 20) + height * player.between(0, 100) / 100);
+                player.pointer(player.between(-20, 20) + (width * player.between(0, 100) / 100),
+                               player.between(-20, 20) + (height * player.between(0, 100) / 100));
             if (player.chance(2)) {
                 session.press(event);
             } else {

@@ -1,16 +1,28 @@
 #include "tests/support/checked_session.h"
 
+#include "rules/colour.h"
+#include "rules/game.h"
+#include "rules/random_source.h"
 #include "rules/wrapping.h"
 #include "tests/support/test_field.h"
+#include "window_core/field.h"
 #include "window_core/form_description.h"
+#include "window_core/pointer_router.h"
 #include "window_core/session.h"
+#include "window_core/stacking_list.h"
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace window::checked {
 
@@ -144,7 +156,9 @@ public:
                 fail("a volley added " + std::to_string(added.size()) + " targets");
             } else {
                 for (std::size_t i = 0; i < volley; ++i) {
-                    const auto draw = [&](std::size_t k) { return random_.draws[5 * i + k].value; };
+                    const auto draw = [&](std::size_t k) {
+                        return random_.draws[(5 * i) + k].value;
+                    };
                     TTarget expected;
                     expected.colour = rules::Colour::fromRgb(static_cast<std::uint8_t>(draw(2)),
                                                              static_cast<std::uint8_t>(draw(1)),

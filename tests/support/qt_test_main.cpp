@@ -7,7 +7,7 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     }
     qputenv("QT_ENABLE_HIGHDPI_SCALING", QByteArray("0"));
-    QApplication application(argc, argv);
+    const QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Project1"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,11 +1,18 @@
 #include "tests/support/window_check.h"
 
+#include "rules/colour.h"
+#include "rules/game.h"
 #include "rules/random_source.h"
 #include "tests/support/test_field.h"
 #include "window/field_view.h"
 #include "window/frame_pacer.h"
+#include "window/tair.h"
+#include "window_core/auto_scroll.h"
+#include "window_core/field.h"
 #include "window_core/form_description.h"
+#include "window_core/pointer_router.h"
 #include "window_core/session.h"
+#include "window_core/stacking_list.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -27,17 +34,26 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ios>
+#include <limits>
 #include <malloc.h>
 #include <map>
+#include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VELLISK_CHECK_ASAN 1
@@ -962,7 +978,7 @@ std::string_view trimmed(std::string_view text) {
 std::optional<Step> parseStep(std::string_view text) {
     text = trimmed(text);
     const std::string_view word = text.substr(0, text.find(' '));
-    std::string_view rest = trimmed(text.substr(word.size()));
+    const std::string_view rest = trimmed(text.substr(word.size()));
     Step step;
     std::string_view name = word;
     if (const auto star = word.find('*'); star != std::string_view::npos) {

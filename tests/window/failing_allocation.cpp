@@ -1,5 +1,6 @@
 #include "failing_allocation.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>

@@ -1,7 +1,11 @@
 #include "failing_allocation.h"
+#include "rules/colour.h"
+#include "rules/field_operations.h"
+#include "rules/game.h"
 #include "tests/support/tair_fixture.h"
 #include "window/tair.h"
 #include "window_core/form_description.h"
+#include "window_core/stacking_list.h"
 
 #include <QAction>
 #include <QEvent>
@@ -9,6 +13,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 #include "window/field_painter.h"
 #include "window/frame_pacer.h"
 #include "window_core/field.h"
+#include "window_core/form_description.h"
 
 #include <QApplication>
 #include <QImage>
@@ -12,8 +13,10 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace window {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-// Found by GoogleTest for its messages, beside the type.
+// Found by GoogleTest for its messages, beside the type: by argument-dependent lookup, which
+// passes over an anonymous namespace.
+// NOLINTNEXTLINE(misc-use-anonymous-namespace)
 static void PrintTo(const QRect& rect, std::ostream* out) {
     *out << "QRect(" << rect.x() << ", " << rect.y() << ", " << rect.width() << " x "
          << rect.height() << ")";

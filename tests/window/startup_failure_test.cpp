@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
+#include <stdlib.h> // NOLINT(modernize-deprecated-headers): setenv and unsetenv are POSIX
 #include <string>
 #include <vector>
 
@@ -36,7 +38,8 @@ protected:
     }
     void TearDown() override {
         for (std::size_t i = 0; i < variables.size(); ++i) {
-            set(variables.at(i), saved_.at(i) ? saved_.at(i)->c_str() : nullptr);
+            const std::optional<std::string>& saved = saved_.at(i);
+            set(variables.at(i), saved ? saved->c_str() : nullptr);
         }
     }
     static void set(const char* name, const char* value) {

@@ -1,7 +1,10 @@
+#include "rules/field_operations.h"
 #include "rules/random_source.h"
 #include "tests/support/tair_fixture.h"
 #include "window/tair.h"
+#include "window_core/field.h"
 #include "window_core/form_description.h"
+#include "window_core/stacking_list.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,9 +18,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace window {
@@ -42,7 +48,7 @@ protected:
     void scriptVolley(std::int32_t left, std::int32_t top) {
         for (std::uint8_t i = 0; i < 5; ++i) {
             random->script.insert(random->script.end(),
-                                  {10 + i, 20 + i, 30 + i, left + 30 * i, top - 1 + 20 * i});
+                                  {10 + i, 20 + i, 30 + i, left + (30 * i), top - 1 + (20 * i)});
         }
     }
     [[nodiscard]] QImage frame() const { return window->view()->canvas()->grab().toImage(); }
@@ -177,12 +183,12 @@ TEST_F(TairTest, NewByAltNResetsTheCounts) {
 TEST_F(TairTest, TargetsLeaveOnTheirTickWithTheBottomBarForTheLastFour) {
     const std::int32_t width = window->field().fieldWidth();
     const std::int32_t height = window->field().fieldHeight();
-    const std::int32_t left = width / 2 - 3;
+    const std::int32_t left = (width / 2) - 3;
     for (int i = 0; i < 5; ++i) {
         random->script.insert(random->script.end(), {0, 0, 0, left, 20});
     }
     window->pullClick();
-    const std::int32_t dropTick = (width - left) / 5 + 1;
+    const std::int32_t dropTick = ((width - left) / 5) + 1;
     int ticksWithBar = 0;
     for (std::int32_t tick = 1; tick < dropTick; ++tick) {
         window->movetimerTimer();
@@ -275,7 +281,7 @@ TEST_P(StyledBarTest, TheFieldsBarIsThePlainBarOfTheStyle) {
     ASSERT_EQ(QApplication::style()->name().toLower(), QString::fromLatin1(GetParam()).toLower());
     const std::int32_t width = window->field().fieldWidth();
     for (int i = 0; i < 5; ++i) {
-        random->script.insert(random->script.end(), {5, 5, 5, width - 10 - 4 * i, 20});
+        random->script.insert(random->script.end(), {5, 5, 5, width - 10 - (4 * i), 20});
     }
     window->pullClick();
     window->movetimerTimer();
@@ -336,7 +342,7 @@ TEST_P(StyledBarTest, AnArrowStepsAsFarAsAScrollAreasArrow) {
         random->script.insert(random->script.end(), {5, 5, 5, 40, height - 11});
     }
     window->pullClick();
-    window->resize(window->width(), window->height() - 4 * areaStep);
+    window->resize(window->width(), window->height() - (4 * areaStep));
     ASSERT_TRUE(QTest::qWaitFor([this] { return window->view()->barShown(ScrollAxis::vertical); }));
     QScrollBar& fieldBar = *window->view()->bar(ScrollAxis::vertical);
     ASSERT_GT(fieldBar.maximum(), areaStep);
@@ -410,7 +416,7 @@ TEST_F(TairTest, ClicksOnTheEmptyFieldCountMisses) {
 TEST_F(TairTest, DoubleClickOnOverlappingTargetsHitsBothNewerFirst) {
     for (int i = 0; i < 5; ++i) {
         random->script.insert(random->script.end(),
-                              {0, 0, static_cast<std::int32_t>(i), 100 + 4 * i, 99});
+                              {0, 0, static_cast<std::int32_t>(i), 100 + (4 * i), 99});
     }
     window->pullClick();
     random->script.clear();

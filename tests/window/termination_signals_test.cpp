@@ -16,11 +16,15 @@
 #include <iostream>
 #include <iterator>
 #include <linux/audit.h>
+#include <linux/bpf_common.h>
 #include <linux/filter.h>
+#include <linux/prctl.h>
 #include <linux/seccomp.h>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): sigaction is POSIX
+#include <string.h> // NOLINT(modernize-deprecated-headers): sigabbrev_np is glibc's
 #include <string>
 #include <sys/prctl.h>
 #include <sys/syscall.h>

@@ -1,10 +1,14 @@
 #include "tests/support/window_check.h"
+#include "window/field_accessible.h"
+#include "window_core/field.h"
+#include "window_core/stacking_list.h"
 
 #include <QElapsedTimer>
 #include <QMessageLogContext>
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -12,6 +16,7 @@
 #include <iostream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace window::check {
 namespace {
@@ -30,7 +35,10 @@ class WindowCheckRow : public ::testing::TestWithParam<Row> {};
 
 TEST_P(WindowCheckRow, TheWindowShowsWhatTheModelHolds) {
     const auto run = parseSequence(GetParam().run);
-    ASSERT_TRUE(run) << "the row does not parse";
+    if (!run) {
+        ADD_FAILURE() << "the row does not parse";
+        return;
+    }
     if (const auto verdict = replay(*run)) {
         std::string all;
         for (const std::string& violation : verdict->violations) {

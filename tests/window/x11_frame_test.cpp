@@ -9,8 +9,10 @@
 #include <ostream>
 #include <string>
 
-// Found by GoogleTest for its messages, beside the type.
-void PrintTo(const QMargins& margins, std::ostream* out) {
+// Found by GoogleTest for its messages, beside the type: by argument-dependent lookup, which
+// passes over an anonymous namespace.
+// NOLINTNEXTLINE(misc-use-anonymous-namespace)
+static void PrintTo(const QMargins& margins, std::ostream* out) {
     *out << "QMargins(" << margins.left() << ", " << margins.top() << ", " << margins.right()
          << ", " << margins.bottom() << ")";
 }

@@ -1,7 +1,9 @@
 #include "window_core/auto_scroll.h"
+#include "window_core/stacking_list.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 
 namespace window {

@@ -1,11 +1,15 @@
 #include "tests/support/fakes.h"
 #include "tests/support/test_field.h"
-#include "window_core/form_description.h"
+#include "window_core/dirty_area.h"
+#include "window_core/field.h"
+#include "window_core/pointer_router.h"
 #include "window_core/session.h"
+#include "window_core/stacking_list.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace window {
@@ -154,7 +158,7 @@ TEST_F(FieldTest, ARecolourAndAScrollRepaintTheWholeField) {
 
 TEST_F(FieldTest, ManySmallChangesBecomeOneWholeFrame) {
     for (std::int32_t volley = 0; volley < 13; ++volley) {
-        launchAt(10 * volley, 100 + 12 * volley);
+        launchAt(10 * volley, 100 + (12 * volley));
     }
     dirty();
     tick();

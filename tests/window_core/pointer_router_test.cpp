@@ -1,11 +1,13 @@
+#include "rules/colour.h"
 #include "tests/support/test_field.h"
 #include "window_core/field.h"
 #include "window_core/form_description.h"
 #include "window_core/pointer_router.h"
+#include "window_core/stacking_list.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>

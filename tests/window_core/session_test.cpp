@@ -1,11 +1,10 @@
 #include "tests/support/fakes.h"
 #include "tests/support/test_field.h"
-#include "window_core/form_description.h"
+#include "window_core/pointer_router.h"
 #include "window_core/session.h"
+#include "window_core/stacking_list.h"
 
 #include <gtest/gtest.h>
-
-#include <vector>
 
 namespace window {
 namespace {
@@ -15,7 +14,7 @@ protected:
     void SetUp() override {
         session.start(testing::designStart());
         for (int i = 0; i < 5; ++i) {
-            random.script.insert(random.script.end(), {0, 0, 0, 100 + 40 * i, 99});
+            random.script.insert(random.script.end(), {0, 0, 0, 100 + (40 * i), 99});
         }
         session.pull();
         session.takeChanges();

@@ -1,3 +1,5 @@
+#include "rules/colour.h"
+#include "rules/field_operations.h"
 #include "window_core/stacking_list.h"
 
 #include <gmock/gmock.h>
