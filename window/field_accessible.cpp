@@ -281,9 +281,10 @@ QAccessibleInterface* fieldAccessibleFactory(const QString& key, QObject* object
     return new FieldAccessible(canvas);
 }
 
-bool isAltKey(const QEvent& event) {
-    const int key = static_cast<const QKeyEvent&>(event).key();
-    return key == Qt::Key_Alt || key == Qt::Key_Meta;
+bool isAltRelease(const QEvent& event) {
+    const auto* key =
+        event.type() == QEvent::KeyRelease ? dynamic_cast<const QKeyEvent*>(&event) : nullptr;
+    return key != nullptr && (key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta);
 }
 
 } // namespace
@@ -316,7 +317,7 @@ protected:
         if (untilAltRelease_) {
             if (watched == &menu_ && event->type() == QEvent::FocusIn) {
                 giveBackLater();
-            } else if (event->type() == QEvent::KeyRelease && isAltKey(*event)) {
+            } else if (isAltRelease(*event)) {
                 untilAltRelease_ = false;
             }
         }

@@ -113,7 +113,7 @@ private:
         std::string name = source->text(QAccessible::Name).toStdString();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
         if (event.type() == QAccessible::Announcement) {
-            name = static_cast<QAccessibleAnnouncementEvent&>(event).message().toStdString();
+            name = dynamic_cast<QAccessibleAnnouncementEvent&>(event).message().toStdString();
         }
 #endif
         told_.push_back({event.type(), child, name});
