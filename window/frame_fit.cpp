@@ -1,6 +1,7 @@
 #include "window/frame_fit.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace window {

@@ -1,5 +1,6 @@
 #include "window/frame_fitter.h"
 
+#include "window/frame_fit.h"
 #include "window/x11_frame.h"
 
 #include <QEvent>
@@ -10,6 +11,8 @@
 #include <QWindow>
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace window {
