@@ -26,6 +26,13 @@ stop_screen_reader() {
         done
         stop_process "$SPEECH_PID"
     fi
+    # Orca 48's speech client may start a speech server of its own on the test's socket, which
+    # writes in the session's folder: it ends before that folder is removed.
+    for pid in $(strays); do
+        if [[ $(ps -o comm= -p "$pid") == speech-dispatch* ]]; then
+            stop_process "$pid" || true
+        fi
+    done
 }
 
 end_test() {
@@ -94,20 +101,104 @@ utterances() {
     grep -a 'SPEECH OUTPUT:' "$WORK/orca.log" | sed -E "s/.*SPEECH OUTPUT: '//; s/'( |\{).*$//"
 }
 
-# Whether an utterance after the first $1 is the whole of the extended expression $2; it
-# goes into $SAID, with its time of day, and how many utterances came up to it into $SAID_AT.
-SAID='' SAID_AT=0 SPOKEN=0
+# Whether an utterance after the first $1 is the whole of the extended expression $2; how
+# many utterances came up to it goes into $SAID_AT.
+SAID_AT=0 SPOKEN=0
 said_since() {
     local match
     match=$(grep -a 'SPEECH OUTPUT:' "$WORK/orca.log" | tail -n "+$(($1 + 1))" |
         grep -naE -m 1 "SPEECH OUTPUT: '$2'( |\{)") || return 1
     SAID_AT=$(($1 + ${match%%:*}))
-    SAID=${match#*:}
 }
 
-# The utterances the test waited for, by their place among all of Orca's, and how many Orca
-# had made as each menu command was sent.
-HEARD_AT=() MENU_AT=()
+# The utterance after the first $SPOKEN, whole, into $NEXT.
+NEXT=''
+next_utterance() {
+    NEXT=$(grep -a 'SPEECH OUTPUT:' "$WORK/orca.log" | sed -n "$((SPOKEN + 1))p")
+    [[ -n $NEXT ]]
+}
+
+# The score as the utterances heard tell it, how many targets fly, the utterances the test
+# heard, by their place among all of Orca's, and how many Orca had made as each menu command
+# was sent and as Where Am I was last asked for.
+TARGETS=0 HITS=0 MISSES=0 IN_FLIGHT=0
+HEARD_AT=() MENU_AT=() ASKED_AT=0
+
+# Runs the command in $3.., then takes Orca's utterances one by one until the function $2
+# accepts one, which $1 names for the note; each target that leaves before it is heard as it
+# is told, so that a busy machine's late utterances fall where they may. Notes how long the
+# accepted one took, by Orca's own clock from the moment the command was sent.
+hear() {
+    local what=$1 accepts=$2
+    shift 2
+    local sent text at
+    sent=$(date +%H:%M:%S.%N)
+    "$@"
+    while wait_until 20 next_utterance; do
+        SPOKEN=$((SPOKEN + 1))
+        at=${NEXT%% - *} text=${NEXT#*SPEECH OUTPUT: \'} text=${text%%\'*}
+        if "$accepts" "$text"; then
+            HEARD_AT+=("$SPOKEN")
+            note "$(printf '%-34s' "$*:") '$text' after $(latency "$sent" "$at") ms"
+            return 0
+        fi
+        if a_drop_told "$text"; then
+            HEARD_AT+=("$SPOKEN")
+            note "$(printf '%-34s' "meanwhile:") '$text'"
+        fi
+    done
+    fail "Orca did not say $what"
+}
+
+# What the changes are told as: the counts that changed and no more, as an announcement
+# (Qt 6.8) or as a notification (before).
+told() {
+    local counts="^(notification )?$1\\.?\$"
+    [[ $2 =~ $counts ]]
+}
+
+# Targets left: the count drops by as many.
+a_drop_told() {
+    told 'targets = (-?[0-9]+)' "$1" && ((BASH_REMATCH[2] < TARGETS)) || return 1
+    IN_FLIGHT=$((IN_FLIGHT - (TARGETS - BASH_REMATCH[2]))) TARGETS=${BASH_REMATCH[2]}
+}
+
+a_pull_told() {
+    told "targets = $((TARGETS + 5))" "$1" || return 1
+    TARGETS=$((TARGETS + 5)) IN_FLIGHT=$((IN_FLIGHT + 5))
+}
+
+# A press on a target hits it or misses it.
+a_press_told() {
+    if told "targets = $((TARGETS - 1)), hits = $((HITS + 1))" "$1"; then
+        TARGETS=$((TARGETS - 1)) HITS=$((HITS + 1)) IN_FLIGHT=$((IN_FLIGHT - 1))
+    elif told "misses = $((MISSES + 1))" "$1"; then
+        MISSES=$((MISSES + 1))
+    else
+        return 1
+    fi
+}
+
+# "new" sets every count to 0; the targets count may be 0 already.
+a_new_told() {
+    local changed='hits = 0, misses = 0'
+    ((TARGETS == 0)) || changed="targets = 0, $changed"
+    told "$changed" "$1" || return 1
+    TARGETS=0 HITS=0 MISSES=0
+}
+
+# Focus lands in the field: the whole score, with the field's role.
+the_field_read() {
+    [[ $1 == "targets = $TARGETS, hits = $HITS, misses = $MISSES canvas." ]]
+}
+
+# Where Am I reads the whole score, as Orca finds it when it comes to the key, which a busy
+# one does after targets have left that it has not told yet; Orca 48 names the role after it.
+where_am_i_answered() {
+    local score="^targets = (-?[0-9]+), hits = $HITS, misses = $MISSES( canvas)?\\.\$"
+    ((SPOKEN > ASKED_AT)) && [[ $1 =~ $score ]] &&
+        ((BASH_REMATCH[1] <= TARGETS && BASH_REMATCH[1] >= TARGETS - IN_FLIGHT))
+}
 
 # Runs the menu command in "$@".
 menu_command() {
@@ -115,63 +206,28 @@ menu_command() {
     "$@"
 }
 
-# Runs the command in $2.., then waits for Orca to say $1; notes how long it took, by
-# Orca's own clock from the moment the command was sent.
-expect_spoken() {
-    local expected=$1
-    shift
-    local sent
-    sent=$(date +%H:%M:%S.%N)
-    "$@"
-    wait_until 20 said_since "$SPOKEN" "$expected" || fail "Orca did not say '$expected'"
-    # The next one is looked for after this one, however many Orca has said since.
-    SPOKEN=$SAID_AT
-    HEARD_AT+=("$SAID_AT")
-    local at=${SAID%% - *} text=${SAID#*SPEECH OUTPUT: \'}
-    note "$(printf '%-28s' "$*:") '${text%%\'*}' after $(latency "$sent" "$at") ms"
-    note_score "${text%%\'*}"
-}
-
-# The score as the utterances heard tell it.
-TARGETS=0 HITS=0 MISSES=0
-note_score() {
-    [[ ! $1 =~ targets\ =\ (-?[0-9]+) ]] || TARGETS=${BASH_REMATCH[1]}
-    [[ ! $1 =~ hits\ =\ (-?[0-9]+) ]] || HITS=${BASH_REMATCH[1]}
-    [[ ! $1 =~ misses\ =\ (-?[0-9]+) ]] || MISSES=${BASH_REMATCH[1]}
-}
-
-# Runs the command in $2.. and waits for the change it makes to be told: the counts in $1
-# and no more, spoken as an announcement (Qt 6.8) or as a notification (before).
-expect_told() {
-    local counts=$1
-    shift
-    expect_spoken "(notification )?$counts\\.?" "$@"
-}
-
-# Where Am I reads the whole score, as the utterances heard so far tell it; Orca 48 names the
-# role after it. $1 says after what, for the note.
+# $1 says after what, for the note.
 expect_where_am_i() {
     note "Where Am I after $1"
-    # What Orca said before the key, such as the field as its focus came back there, is no
-    # answer.
-    SPOKEN=$(utterances | wc -l)
-    expect_spoken "targets = $TARGETS, hits = $HITS, misses = $MISSES( canvas)?\\." press_keys KP_Enter
+    ASKED_AT=$(utterances | wc -l)
+    hear "the score on Where Am I" where_am_i_answered press_keys KP_Enter
 }
 
-# Each target that leaves lowers the count, one tick's drops told once, down to $1.
-expect_drops_down_to() {
-    until ((TARGETS == $1)); do
-        expect_told 'targets = -?[0-9]+' a_target_leaves
+# Each target that leaves lowers the count, one tick's drops told once, until none flies.
+expect_drops_until_none_flies() {
+    while ((IN_FLIGHT > 0)); do
+        hear "that a target left" a_drop_told a_target_leaves
     done
 }
 
 # Up to the utterance Orca made last for the test, every one that names a count is one the
-# test waited for or, once after a menu command, the whole score: the field as Orca's focus
-# comes back to it from the menu, which may come before the answer to Where Am I and be taken
-# for it. No change was told twice, nor read out whole besides.
+# test heard or, once after a menu command, the whole score: the field as Orca's focus comes
+# back to it from the menu, or the answer to Where Am I that such a reading came before. No
+# change was told twice, nor read out whole besides.
 expect_nothing_else_told() {
     local -A heard=() sent=()
     local at text place=0 landing=0
+    local score='^targets = -?[0-9]+, hits = [0-9]+, misses = [0-9]+( canvas)?\.$'
     for at in "${HEARD_AT[@]}"; do
         heard[$at]=1
     done
@@ -181,13 +237,13 @@ expect_nothing_else_told() {
     while IFS= read -r text && ((++place <= SPOKEN)); do
         [[ -z ${sent[$((place - 1))]:-} ]] || landing=1
         [[ $text == *' = '* && -z ${heard[$place]:-} ]] || continue
-        if ((landing)) && [[ $text =~ ^targets\ =\ -?[0-9]+,\ hits\ =\ [0-9]+,\ misses\ =\ [0-9]+( canvas)?\.$ ]]; then
+        if ((landing)) && [[ $text =~ $score ]]; then
             landing=0
             continue
         fi
         fail "Orca also said '$text' (utterance $place), which nothing asked for"
     done < <(utterances)
-    note "nothing else told: ${#HEARD_AT[@]} utterances waited for, up to utterance $SPOKEN"
+    note "nothing else told: ${#HEARD_AT[@]} utterances heard, up to utterance $SPOKEN"
 }
 
 # The role of what Orca takes for the focus, from its own log, as Orca 43 and Orca 48 write it.
@@ -222,11 +278,10 @@ hit_a_target() {
         ahead=$((($(now_ms) - SHOT_MS + 20) / 10))
         if ! read -r left top _ < <(awk -v ahead="$ahead" -v width="$FIELD_W" -v height="$FIELD_H" \
             '$1 > 100 && $1 + 10 + ahead < width - 40 && $2 > 60 && $2 < height - 40' <<<"$targets"); then
-            expect_told "targets = $((TARGETS + 5))" menu_command click_menu_item 2
+            hear "a pull" a_pull_told menu_command click_menu_item 2
             continue
         fi
-        expect_told "(targets = $((TARGETS - 1)), hits = 1|misses = $((MISSES + 1)))" \
-            click_field $((left + 10 + ahead)) $((top + 5))
+        hear "a hit or a miss" a_press_told click_field $((left + 10 + ahead)) $((top + 5))
         ((HITS == 0)) || return 0
     done
     fail "no press hit a target"
@@ -247,24 +302,23 @@ start_orca
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # Focus lands in the field as the window opens: the score is read there.
-expect_spoken 'targets = 0, hits = 0, misses = 0 canvas\.' game_start "$PROGRAM"
+hear "the field as the game starts" the_field_read game_start "$PROGRAM"
 # A command from the mouse; Orca 48 follows the menu bar's item as the mouse presses it.
-expect_told 'targets = 5' menu_command click_menu_item 2
-expect_where_am_i "pull from the mouse"
-expect_told 'misses = 1' click_field 600 400
+hear "the pull" a_pull_told menu_command click_menu_item 2
+expect_where_am_i "a pull from the mouse"
+hear "the miss" a_press_told click_field 600 400
 hit_a_target
-# The other targets leave before the keys pull, so that Where Am I after the pulls and "new"
-# answers before any target of theirs can leave, which takes 3.5 s at the least.
-expect_drops_down_to 0
-expect_told 'targets = 5' menu_command press_keys alt+p
+expect_drops_until_none_flies
+expect_where_am_i "the last target left"
+hear "the pull" a_pull_told menu_command press_keys alt+p
 expect_where_am_i "a first Alt+P"
 # With a screen reader Qt hands the keys on late, and its menu bar may take the late release
 # of the first Alt for a tap of Alt that walks its items.
-expect_told 'targets = 10' menu_command press_keys alt+p
+hear "the pull" a_pull_told menu_command press_keys alt+p
 expect_where_am_i "a second Alt+P"
-expect_told 'targets = 0, hits = 0, misses = 0' menu_command press_keys alt+n
+hear "new" a_new_told menu_command press_keys alt+n
 expect_where_am_i "Alt+N"
-expect_drops_down_to -10
+expect_drops_until_none_flies
 # After ticks alone, Where Am I reads the latest score too.
 expect_where_am_i "the last target left"
 expect_nothing_else_told
