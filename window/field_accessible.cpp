@@ -2,6 +2,8 @@
 
 #include "window/field_view.h"
 #include "window_core/field.h"
+#include "window_core/form_description.h"
+#include "window_core/stacking_list.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -16,8 +18,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace window {

@@ -1,8 +1,14 @@
 #include "window/tair.h"
 
+#include "rules/random_source.h"
+#include "window/field_view.h"
 #include "window/frame_fitter.h"
+#include "window_core/field.h"
 #include "window_core/form_description.h"
+#include "window_core/pointer_router.h"
 #include "window_core/resolution.h"
+#include "window_core/session.h"
+#include "window_core/stacking_list.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,7 +22,10 @@
 
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <new>
+#include <string_view>
+#include <utility>
 
 namespace window {
 
@@ -222,7 +231,7 @@ void Tair::wakeForTicksWhileTargetsFly() noexcept {
 }
 
 void Tair::showResult() {
-    SessionChanges changes = session_.takeChanges();
+    const SessionChanges changes = session_.takeChanges();
     if (changes.layoutChanged) {
         view_->showLayout();
     }

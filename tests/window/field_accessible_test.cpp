@@ -1,5 +1,7 @@
 #include "tests/support/tair_fixture.h"
 #include "window/field_view.h"
+#include "window_core/field.h"
+#include "window_core/stacking_list.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -10,7 +12,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -95,7 +99,7 @@ protected:
     }
     void volleyAt(std::int32_t left, std::int32_t top) {
         for (std::int32_t i = 0; i < 5; ++i) {
-            random->script.insert(random->script.end(), {1, 2, 3, left + 30 * i, top - 1});
+            random->script.insert(random->script.end(), {1, 2, 3, left + (30 * i), top - 1});
         }
     }
     void clickOnField(QPoint where) {
