@@ -121,7 +121,7 @@ TEST_F(GameTest, VolleyRewritesHitsUnchangedAndAddsFiveHoweverManyFly) {
         field.writes.clear();
         pullWithDraws({});
         EXPECT_THAT(textsWritten(),
-                    ElementsAre("hits = 1", "targets = " + std::to_string(4 + 5 * (volley + 1))));
+                    ElementsAre("hits = 1", "targets = " + std::to_string(4 + (5 * (volley + 1)))));
     }
     EXPECT_EQ(field.targets.size(), 19U);
 }
@@ -188,7 +188,7 @@ TEST_P(DropTickTest, TargetLeavesOnTickWidthMinusLeftDivFivePlusOne) {
     for (std::int32_t n = 1; n < dropTick; ++n) {
         tick();
         ASSERT_EQ(field.targets.size(), 5U) << "dropped early, on tick " << n;
-        EXPECT_EQ(field.targets.front().second.left, left + 5 * n);
+        EXPECT_EQ(field.targets.front().second.left, left + (5 * n));
     }
     tick();
     EXPECT_TRUE(field.targets.empty());
