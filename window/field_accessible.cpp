@@ -35,7 +35,7 @@ constexpr bool announcedByEvent = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
 // takes, then, where no announcement event carries them, where the changes are told.
 using form::screenOrder;
 constexpr auto labelCount = static_cast<int>(screenOrder.size());
-[[maybe_unused]] constexpr int announcementIndex = labelCount;
+constexpr int announcementIndex = labelCount;
 
 ScoreLabel labelAt(int index) {
     return screenOrder.at(static_cast<std::size_t>(index));
@@ -145,9 +145,8 @@ private:
     ScoreLabel label_;
 };
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-// Where the latest change of the score is told: screen readers speak a notification as it
-// shows, wherever focus is, while they ignore the name changes of texts.
+// Where the latest change of the score is told, before Qt 6.8: screen readers speak a notification
+// as it shows, wherever focus is, while they ignore the name changes of texts.
 class AnnouncementAccessible final : public FieldPartAccessible {
 public:
     using FieldPartAccessible::FieldPartAccessible;
@@ -173,7 +172,6 @@ public:
 private:
     QString told_;
 };
-#endif
 
 // The field: its labels as children, and how many targets fly as its description.
 class FieldAccessible final : public QAccessibleWidget {
@@ -188,12 +186,10 @@ public:
             labels_.at(static_cast<std::size_t>(index)) = QAccessible::registerAccessibleInterface(
                 new LabelAccessible(canvas_, labelAt(index)));
         }
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
         for (QAccessible::Id& announcement : announcements_) {
             announcement =
                 QAccessible::registerAccessibleInterface(new AnnouncementAccessible(canvas_));
         }
-#endif
         // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
     }
     FieldAccessible(const FieldAccessible&) = delete;
@@ -207,31 +203,27 @@ public:
             }
         };
         std::for_each(labels_.begin(), labels_.end(), release);
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
         std::for_each(announcements_.begin(), announcements_.end(), release);
-#endif
     }
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    // The part where the next announcement is told, which is then the field's last child.
+    // The part where the next announcement is told, which is then the field's last child;
+    // there is none where announcement events carry the changes.
     [[nodiscard]] QAccessibleInterface* nextAnnouncement() {
+        if (announcements_.empty()) {
+            return nullptr;
+        }
         newest_ = (newest_ + 1) % announcements_.size();
         return child(announcementIndex);
     }
-#endif
 
-    [[nodiscard]] int childCount() const override {
-        return childCount_;
-    }
+    [[nodiscard]] int childCount() const override { return childCount_; }
     [[nodiscard]] QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= childCount_) {
             return nullptr;
         }
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
         if (index == announcementIndex) {
             return QAccessible::accessibleInterface(announcements_.at(newest_));
         }
-#endif
         return QAccessible::accessibleInterface(labels_.at(static_cast<std::size_t>(index)));
     }
     [[nodiscard]] int indexOfChild(const QAccessibleInterface* child) const override {
@@ -266,13 +258,11 @@ private:
 
     FieldCanvas& canvas_;
     std::array<QAccessible::Id, labelCount> labels_{};
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    // A screen reader reads an announcement's text when it comes to its event, which a busy
-    // one does late: each of the latest announcements is told in a part of its own, so that
+    // A screen reader reads a notification's text when it comes to its event, which a busy
+    // one does late: each of the latest notifications is told in a part of its own, so that
     // a late reading still finds the words it was raised with, and not the next ones.
-    std::array<QAccessible::Id, 32> announcements_{};
+    std::array<QAccessible::Id, announcedByEvent ? 0 : 32> announcements_{};
     std::size_t newest_ = 0;
-#endif
 };
 
 // Qt asks once for each class from the object's own up to QObject; the first is ours.
@@ -371,9 +361,13 @@ void FieldAccessibility::tellChange(QAccessibleInterface* field, const QString& 
     QAccessibleAnnouncementEvent event(field, changed);
     listener_(event);
 #else
-    QAccessibleInterface* announcement = dynamic_cast<FieldAccessible&>(*field).nextAnnouncement();
-    announcement->setText(QAccessible::Name, changed);
-    raise(announcement, QAccessible::ObjectShow);
+    auto* fieldAccessible = dynamic_cast<FieldAccessible*>(field);
+    QAccessibleInterface* announcement =
+        fieldAccessible != nullptr ? fieldAccessible->nextAnnouncement() : nullptr;
+    if (announcement != nullptr) {
+        announcement->setText(QAccessible::Name, changed);
+        raise(announcement, QAccessible::ObjectShow);
+    }
 #endif
 }
 
