@@ -35,9 +35,17 @@ QFont labelFont() {
     return font;
 }
 
-// Paints `region` of the field, as the canvas does, into an image of the backing store's kind.
-void paintRegion(benchmark::State& state, const bench::FilledField& filled, const QRegion& region) {
-    QImage image(clientWidth, clientHeight, QImage::Format_RGB32);
+// The backing store's own format, whose pixels the field painter writes itself, and one
+// that it leaves to the painter's fills. Both hold a pixel in one 32-bit word, and the raster
+// engine fills both with the same word-filling routine, the colour converted once a fill, so
+// the second stands in for the painter's fills on the backing store.
+constexpr QImage::Format directWrites = QImage::Format_RGB32;
+constexpr QImage::Format painterFills = QImage::Format_RGBX8888;
+
+// Paints `region` of the field, as the canvas does, into an image of the window's size.
+void paintRegion(benchmark::State& state, const bench::FilledField& filled, const QRegion& region,
+                 QImage::Format format) {
+    QImage image(clientWidth, clientHeight, format);
     const QFont font = labelFont();
     const QPalette palette = QApplication::palette();
     for (auto _ : state) {
@@ -48,14 +56,25 @@ void paintRegion(benchmark::State& state, const bench::FilledField& filled, cons
 }
 
 // One whole frame through the game's own paint code.
-void paintFrame(benchmark::State& state) {
+void paintFrame(benchmark::State& state, QImage::Format format) {
     const bench::FilledField filled(state.range(0), clientWidth, clientHeight);
-    paintRegion(state, filled, QRegion(0, 0, clientWidth, clientHeight));
+    paintRegion(state, filled, QRegion(0, 0, clientWidth, clientHeight), format);
 }
-BENCHMARK(paintFrame)->Arg(5)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(paintFrame, directWrites, directWrites)
+    ->Arg(10)
+    ->Arg(1'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(paintFrame, painterFills, painterFills)
+    ->Arg(10)
+    ->Arg(1'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond);
 
-// The frame after a tick with one volley in flight: only what the tick changed.
-void paintVolleyTick(benchmark::State& state) {
+// The frame after a tick with one volley in flight: only what the tick changed, the areas
+// the targets left and the areas they now cover. Past a few volleys a tick repaints the
+// whole field, as paintFrame does.
+void paintVolleyTick(benchmark::State& state, QImage::Format format) {
     bench::FilledField filled(rules::Game::targetsPerVolley, clientWidth, clientHeight);
     filled.session.takeChanges();
     filled.session.tick();
@@ -65,9 +84,27 @@ void paintVolleyTick(benchmark::State& state) {
         std::accumulate(region.begin(), region.end(), 0, [](int sum, const QRect& rect) {
             return sum + (rect.width() * rect.height());
         }));
-    paintRegion(state, filled, region);
+    paintRegion(state, filled, region, format);
 }
-BENCHMARK(paintVolleyTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(paintVolleyTick, directWrites, directWrites)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(paintVolleyTick, painterFills, painterFills)->Unit(benchmark::kMicrosecond);
+
+// The game's own window repainting its whole field through the platform's backing store.
+void repaintWindow(benchmark::State& state) {
+    window::Tair window(std::make_unique<rules::ClockSeededRandom>());
+    window.holdTicks();
+    window.show();
+    for (std::int64_t launched = 0; launched < state.range(0);
+         launched += rules::Game::targetsPerVolley) {
+        window.pullClick();
+    }
+    QCoreApplication::processEvents();
+    QWidget* canvas = window.view()->canvas();
+    for (auto _ : state) {
+        canvas->repaint();
+    }
+}
+BENCHMARK(repaintWindow)->Arg(10)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 // The floor: the background and the same rectangles written straight into the pixels,
 // with no text, no clipping logic and no per-target calls.
@@ -97,7 +134,7 @@ void paintFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(paintFloor)->Arg(5)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(paintFloor)->Arg(10)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 // The game's tick with its layout, beside the peer a direct port would be: a widget per
 // target, each moved on every tick.

@@ -27,7 +27,18 @@ struct Pixels {
     QPoint origin;
 };
 
+bool wholePixels(qreal offset) {
+    return offset == std::round(offset);
+}
+
+// The image's pixels, where writing them gives what the painter's fills would: an image
+// of opaque 32-bit words that this painter alone holds, moved by whole pixels, and a
+// painter that neither fades nor blends its fills.
 std::optional<Pixels> directPixels(QPainter& painter) {
+    if (painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return std::nullopt;
+    }
     QPaintEngine* engine = painter.paintEngine();
     QPaintDevice* device = engine == nullptr ? nullptr : engine->paintDevice();
     if (device == nullptr || device->devType() != QInternal::Image) {
@@ -36,14 +47,19 @@ std::optional<Pixels> directPixels(QPainter& painter) {
     auto* image =
         static_cast<QImage*>(device); // NOLINT(cppcoreguidelines-pro-type-static-cast-downcast)
     const QImage::Format format = image->format();
-    // Opaque pixels read the same in all three formats. Rows of plain writes are also far
-    // cheaper than the painter's fills for the many small rectangles of a frame.
+    // Opaque pixels read the same in all three formats.
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
         format != QImage::Format_ARGB32_Premultiplied) {
         return std::nullopt;
     }
+    // The engine took the pixels' address when it began; a shared image would copy them
+    // away from it on bits(). Qt copies an image deeply while it is painted, so this holds.
+    if (!image->isDetached()) {
+        return std::nullopt;
+    }
     const QTransform transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxTranslate) {
+    if (transform.type() > QTransform::TxTranslate || !wholePixels(transform.dx()) ||
+        !wholePixels(transform.dy())) {
         return std::nullopt;
     }
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): 32-bit rows are QRgb words

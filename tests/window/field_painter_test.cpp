@@ -42,13 +42,20 @@ protected:
         repaint(incremental, regionOf(field.takeDirtyArea(), QRect(0, 0, width, height)));
     }
 
-    void repaint(QImage& image, const QRegion& region) const {
+    void repaint(QImage& image, const QRegion& region,
+                 const std::function<void(QPainter&)>& prepare = {}) const {
         QPainter painter(&image);
+        if (prepare) {
+            prepare(painter);
+        }
         paintField(painter, region, field, font, QApplication::palette());
     }
-    [[nodiscard]] QImage whole(QImage::Format format) const {
+    [[nodiscard]] QImage whole(QImage::Format format,
+                               const std::function<void(QPainter&)>& prepare = {}) const {
         QImage image(width, height, format);
-        repaint(image, QRegion(0, 0, width, height));
+        // What the painter blends onto, where it is set to blend.
+        image.fill(QColor(0x33, 0x66, 0x99));
+        repaint(image, QRegion(0, 0, width, height), prepare);
         return image.convertToFormat(QImage::Format_RGB32);
     }
     void launch(const std::vector<std::pair<std::int32_t, std::int32_t>>& places) {
@@ -130,6 +137,30 @@ TEST_F(FieldPainterTest, EveryDeviceFormatGetsTheSameFrame) {
     field.layOutScrollBars();
     EXPECT_EQ(whole(QImage::Format_RGBX8888), whole(QImage::Format_RGB32));
     EXPECT_EQ(whole(QImage::Format_ARGB32_Premultiplied), whole(QImage::Format_RGB32));
+}
+
+struct PainterState {
+    std::string name;
+    std::function<void(QPainter&)> prepare;
+};
+
+// Pixels written straight would ignore what the caller set on the painter; where it changes
+// the frame, a backing store's image must get the frame that the painter's own fills give.
+TEST_F(FieldPainterTest, APainterSetToChangeTheFillsGetsTheFramesOfItsFills) {
+    launch({{-5, 10}, {200, 100}, {675, 104}, {400, 415}, {600, 200}});
+    field.layOutScrollBars();
+    const std::vector<PainterState> states{
+        {"moved by half a pixel right and down", [](QPainter& p) { p.translate(0.5, 0.5); }},
+        {"moved by half a pixel left and up", [](QPainter& p) { p.translate(-0.5, -0.5); }},
+        {"half opaque", [](QPainter& p) { p.setOpacity(0.5); }},
+        {"multiplying",
+         [](QPainter& p) { p.setCompositionMode(QPainter::CompositionMode_Multiply); }},
+    };
+    for (const PainterState& state : states) {
+        EXPECT_EQ(whole(QImage::Format_RGB32, state.prepare),
+                  whole(QImage::Format_RGBX8888, state.prepare))
+            << "with the painter " << state.name;
+    }
 }
 
 // The canvas a field is painted on stands below the menu bar, so the painter reaches it
