@@ -42,6 +42,11 @@ QFont labelFont() {
 constexpr QImage::Format directWrites = QImage::Format_RGB32;
 constexpr QImage::Format painterFills = QImage::Format_RGBX8888;
 
+// From a few targets to the crowd the game is made to hold.
+void targetCounts(benchmark::internal::Benchmark* run) {
+    run->Arg(10)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+}
+
 // Paints `region` of the field, as the canvas does, into an image of the window's size.
 void paintRegion(benchmark::State& state, const bench::FilledField& filled, const QRegion& region,
                  QImage::Format format) {
@@ -60,20 +65,12 @@ void paintFrame(benchmark::State& state, QImage::Format format) {
     const bench::FilledField filled(state.range(0), clientWidth, clientHeight);
     paintRegion(state, filled, QRegion(0, 0, clientWidth, clientHeight), format);
 }
-BENCHMARK_CAPTURE(paintFrame, directWrites, directWrites)
-    ->Arg(10)
-    ->Arg(1'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(paintFrame, painterFills, painterFills)
-    ->Arg(10)
-    ->Arg(1'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(paintFrame, directWrites, directWrites)->Apply(targetCounts);
+BENCHMARK_CAPTURE(paintFrame, painterFills, painterFills)->Apply(targetCounts);
 
 // The frame after a tick with one volley in flight: only what the tick changed, the areas
-// the targets left and the areas they now cover. Past a few volleys a tick repaints the
-// whole field, as paintFrame does.
+// the targets left and the areas they now cover. Past DirtyArea::rectangleLimit moved
+// targets a tick repaints the whole field, as paintFrame does.
 void paintVolleyTick(benchmark::State& state, QImage::Format format) {
     bench::FilledField filled(rules::Game::targetsPerVolley, clientWidth, clientHeight);
     filled.session.takeChanges();
@@ -104,7 +101,7 @@ void repaintWindow(benchmark::State& state) {
         canvas->repaint();
     }
 }
-BENCHMARK(repaintWindow)->Arg(10)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(repaintWindow)->Apply(targetCounts);
 
 // The floor: the background and the same rectangles written straight into the pixels,
 // with no text, no clipping logic and no per-target calls.
@@ -134,7 +131,7 @@ void paintFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(paintFloor)->Arg(10)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(paintFloor)->Apply(targetCounts);
 
 // The game's tick with its layout, beside the peer a direct port would be: a widget per
 // target, each moved on every tick.

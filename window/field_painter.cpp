@@ -52,8 +52,9 @@ std::optional<Pixels> directPixels(QPainter& painter) {
         format != QImage::Format_ARGB32_Premultiplied) {
         return std::nullopt;
     }
-    // The engine took the pixels' address when it began; a shared image would copy them
-    // away from it on bits(). Qt copies an image deeply while it is painted, so this holds.
+    // The engine writes where the pixels were when it was set up, and bits() would copy a
+    // shared image's pixels elsewhere. Qt copies an image deeply while it is painted, so
+    // this holds.
     if (!image->isDetached()) {
         return std::nullopt;
     }

@@ -16,8 +16,9 @@ QRgb resolveColour(rules::Colour colour, const QPalette& palette);
 // Paints the part of the field inside `region`, in stacking order: the field's colour, the
 // labels, opaque, in the window-text colour, then the targets oldest first, each a black
 // outline around its fill. Where the painter's device is a 32-bit image, as a raster
-// backing store is, the targets are written straight into its pixels, which keeps a frame
-// of 100,000 of them cheap.
+// backing store is, and writing its pixels gives the frame that the painter's fills would,
+// the targets are written straight into them: a frame of 100,000 takes about a ninth of the
+// fills' time (paintFrame in bench/window_benchmark.cpp).
 void paintField(QPainter& painter, const QRegion& region, const Field& field, const QFont& font,
                 const QPalette& palette);
 
