@@ -126,7 +126,8 @@ protected:
     std::vector<std::string> violations;
     checked::CheckedSession session{
         random, [this](const std::string& violation) { violations.push_back(violation); }};
-    // The heap as the session started, with nothing in flight and short texts, which need none.
+    // The heap as the session started: nothing in flight, and texts short enough to need no
+    // heap of their own, as they stay through this run.
     std::ptrdiff_t bytesAtStart = testing::bytesAllocated();
     std::ptrdiff_t bytesHeldAtMost = 0;
 };

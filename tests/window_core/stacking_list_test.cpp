@@ -59,7 +59,9 @@ TEST(StackingListTest, ManyHitsStayFindableAndAnEmptyFieldGivesItsMemoryBack) {
     for (std::int32_t i = 0; i < 1000; ++i) {
         ids.push_back(list.addTarget(at(i, i)));
     }
-    EXPECT_GE(testing::bytesAllocated() - before, std::ptrdiff_t{1000} * 12);
+    // The count sees the targets' array.
+    EXPECT_GE(testing::bytesAllocated() - before,
+              static_cast<std::ptrdiff_t>(ids.size() * sizeof(TTarget)));
     for (std::size_t i = 0; i < ids.size(); i += 2) {
         ASSERT_TRUE(list.removeTarget(ids[i]));
     }
