@@ -10,6 +10,28 @@
 
 namespace bench {
 
+// The game's draws, with the two latest kept: the last target of a volley stands at the left
+// edge drawn last but one, on the row below the one drawn last.
+class RememberingRandom final : public rules::RandomSource {
+public:
+    void seed(std::uint64_t value) { inner_.seed(value); }
+    void seedFromClock() override { inner_.seedFromClock(); }
+    std::int32_t drawBelow(std::int32_t bound) override {
+        lastButOne_ = last_;
+        last_ = inner_.drawBelow(bound);
+        return last_;
+    }
+
+    // Where the newest target of the latest volley stands.
+    [[nodiscard]] std::int32_t newestLeft() const { return lastButOne_; }
+    [[nodiscard]] std::int32_t newestTop() const { return last_ + 1; }
+
+private:
+    rules::ClockSeededRandom inner_;
+    std::int32_t lastButOne_ = 0;
+    std::int32_t last_ = 0;
+};
+
 // The game's own session as the window starts it, at the design resolution, its field filled
 // with `count` targets by real volleys.
 class FilledField final {
@@ -27,7 +49,7 @@ public:
 
     [[nodiscard]] const window::Field& field() const { return session.field(); }
 
-    rules::ClockSeededRandom random;
+    RememberingRandom random;
     // Every character 6 pixels wide, every line 13 high, as a small sans font measures them.
     static window::TextSize measure(std::string_view text) {
         return window::TextSize{static_cast<std::int32_t>(6 * text.size()), 13};

@@ -1,6 +1,8 @@
 #include "bench/bench_field.h"
 #include "rules/target.h"
+#include "tests/support/counting_allocation.h"
 #include "window_core/pointer_router.h"
+#include "window_core/stacking_list.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +22,9 @@ namespace {
 constexpr std::int32_t wideField = 16'000'000;
 
 void tick(benchmark::State& state) {
+    const std::ptrdiff_t before = window::testing::bytesAllocated();
     bench::FilledField filled(state.range(0), wideField, 420);
+    const std::ptrdiff_t held = window::testing::bytesAllocated() - before;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         filled.session.tick();
@@ -30,8 +34,8 @@ void tick(benchmark::State& state) {
     const auto targets = static_cast<double>(filled.field().elements().targetCount());
     state.counters["ns_per_target"] =
         elapsed.count() / (static_cast<double>(state.iterations()) * targets);
-    state.counters["bytes_per_target"] =
-        static_cast<double>(filled.field().elements().bytesHeldForTargets()) / targets;
+    // All that the session holds on the heap, shared among its targets.
+    state.counters["bytes_per_target"] = static_cast<double>(held) / targets;
 }
 // A fixed count of ticks for the smallest field, so that its targets cannot fly out.
 BENCHMARK(tick)->Arg(10)->Iterations(200'000)->Unit(benchmark::kMicrosecond);
@@ -89,15 +93,21 @@ void pressThatHits(benchmark::State& state) {
 }
 BENCHMARK(pressThatHits)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
-// The hit handler alone on the newest target, whose id is known, so no search is involved.
+// The hit handler alone on the newest target, whose id is asked for before the clock runs:
+// the newest target is the first the search tries, where it stands.
 void hitHandler(benchmark::State& state) {
     bench::FilledField filled(state.range(0), 680, 420);
     for (auto _ : state) {
         state.PauseTiming();
         filled.session.pull();
-        const rules::TargetId id = filled.field().elements().newestTarget();
+        const window::Element newest = filled.field().elements().topmostAt(
+            filled.random.newestLeft(), filled.random.newestTop());
+        if (newest.kind != window::Element::Kind::target) {
+            state.SkipWithError("the newest target is not where it was drawn");
+            break;
+        }
         state.ResumeTiming();
-        filled.session.hit(id);
+        filled.session.hit(newest.target);
     }
 }
 BENCHMARK(hitHandler)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);

@@ -17,7 +17,10 @@ struct TTarget {
     friend constexpr bool operator==(const TTarget&, const TTarget&) = default;
 };
 
-// Stable for the target's whole flight, and increasing in launch order.
+// Names one target in flight, and increases in launch order. The field numbers targets from 1
+// to 2^31 - 1; a launch that finds those numbers spent first numbers the targets still in flight
+// afresh from 1, in launch order, so an id holds for a whole flight only while no such launch
+// comes, and one kept from before it names another target or none.
 using TargetId = std::uint64_t;
 
 } // namespace rules

@@ -178,20 +178,7 @@ class FieldAccessible final : public QAccessibleWidget {
 public:
     explicit FieldAccessible(FieldCanvas* canvas)
         : QAccessibleWidget(canvas, QAccessible::Canvas)
-        , canvas_(*canvas) {
-        // The cache owns the labels' interfaces; they go with this one.
-        // Qt takes the interfaces here, which the analyzer cannot see.
-        // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
-        for (int index = 0; index < labelCount; ++index) {
-            labels_.at(static_cast<std::size_t>(index)) = QAccessible::registerAccessibleInterface(
-                new LabelAccessible(canvas_, labelAt(index)));
-        }
-        for (QAccessible::Id& announcement : announcements_) {
-            announcement =
-                QAccessible::registerAccessibleInterface(new AnnouncementAccessible(canvas_));
-        }
-        // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
-    }
+        , canvas_(*canvas) {}
     FieldAccessible(const FieldAccessible&) = delete;
     FieldAccessible& operator=(const FieldAccessible&) = delete;
     FieldAccessible(FieldAccessible&&) = delete;
@@ -221,13 +208,27 @@ public:
         if (index < 0 || index >= childCount_) {
             return nullptr;
         }
-        if (index == announcementIndex) {
-            return QAccessible::accessibleInterface(announcements_.at(newest_));
+        const bool announcement = index == announcementIndex;
+        QAccessible::Id& id =
+            announcement ? announcements_.at(newest_) : labels_.at(static_cast<std::size_t>(index));
+        if (QAccessibleInterface* part = QAccessible::accessibleInterface(id)) {
+            return part;
         }
-        return QAccessible::accessibleInterface(labels_.at(static_cast<std::size_t>(index)));
+        // A part is made when first asked for, and again when anyone deleted its interface, so
+        // that the field always has all of its parts. The cache owns them; they go with this
+        // one. Qt takes the interface here, which the analyzer cannot see.
+        // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
+        if (announcement) {
+            id = QAccessible::registerAccessibleInterface(new AnnouncementAccessible(canvas_));
+        } else {
+            id = QAccessible::registerAccessibleInterface(
+                new LabelAccessible(canvas_, labelAt(index)));
+        }
+        // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
+        return QAccessible::accessibleInterface(id);
     }
     [[nodiscard]] int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < childCount_; ++i) {
+        for (int i = 0; child != nullptr && i < childCount_; ++i) {
             if (this->child(i) == child) {
                 return i;
             }
@@ -257,11 +258,12 @@ private:
     static constexpr int childCount_ = labelCount + (announcedByEvent ? 0 : 1);
 
     FieldCanvas& canvas_;
-    std::array<QAccessible::Id, labelCount> labels_{};
+    // 0 until the part is first asked for.
+    mutable std::array<QAccessible::Id, labelCount> labels_{};
     // A screen reader reads a notification's text when it comes to its event, which a busy
     // one does late: each of the latest notifications is told in a part of its own, so that
     // a late reading still finds the words it was raised with, and not the next ones.
-    std::array<QAccessible::Id, announcedByEvent ? 0 : 32> announcements_{};
+    mutable std::array<QAccessible::Id, announcedByEvent ? 0 : 32> announcements_{};
     std::size_t newest_ = 0;
 };
 
@@ -357,10 +359,14 @@ void FieldAccessibility::tellFocusInField() const {
 }
 
 void FieldAccessibility::tellChange(QAccessibleInterface* field, const QString& changed) const {
+    if (field == nullptr) {
+        return;
+    }
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent event(field, changed);
     listener_(event);
 #else
+    // Another factory may have made the field's interface; only ours has the part to tell it in.
     auto* fieldAccessible = dynamic_cast<FieldAccessible*>(field);
     QAccessibleInterface* announcement =
         fieldAccessible != nullptr ? fieldAccessible->nextAnnouncement() : nullptr;
@@ -380,7 +386,9 @@ void FieldAccessibility::raise(QAccessibleInterface* interface, QAccessible::Eve
 
 void FieldAccessibility::announceChanges() {
     const StackingList& elements = canvas_.field().elements();
-    // The interfaces are made on first use; a field whose texts never change makes none.
+    // Looked up only when there is something to tell, so that a tick that changes nothing costs
+    // no look-up; the first look-up, this one or assistive technology's, makes the interface. A
+    // factory installed after ours may make it instead, without labels of ours.
     QAccessibleInterface* field = nullptr;
     const auto fieldInterface = [&field, this] {
         if (field == nullptr) {
@@ -388,17 +396,21 @@ void FieldAccessibility::announceChanges() {
         }
         return field;
     };
+    const auto labelInterface = [&fieldInterface](int index) {
+        auto* ours = dynamic_cast<FieldAccessible*>(fieldInterface());
+        return ours != nullptr ? ours->child(index) : nullptr;
+    };
     std::vector<std::string> changed;
     for (int i = 0; i < labelCount; ++i) {
         const LabelElement& label = elements.label(labelAt(i));
         const QRect place(label.left, label.top, label.width, label.height);
         Told& told = told_.at(static_cast<std::size_t>(i));
         if (toldOnce_ && label.text != told.text) {
-            raise(fieldInterface()->child(i), QAccessible::NameChanged);
+            raise(labelInterface(i), QAccessible::NameChanged);
             changed.push_back(label.text);
         }
         if (toldOnce_ && place != told.place) {
-            raise(fieldInterface()->child(i), QAccessible::LocationChanged);
+            raise(labelInterface(i), QAccessible::LocationChanged);
         }
         if (label.text != told.text) {
             told.text = label.text;

@@ -14,7 +14,6 @@ struct PixelRect {
     std::int32_t width = 0;
     std::int32_t height = 0;
 
-    [[nodiscard]] bool empty() const { return width <= 0 || height <= 0; }
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 

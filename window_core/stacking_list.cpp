@@ -56,12 +56,6 @@ TargetId StackingList::addTarget(const TTarget& target) {
     return serial;
 }
 
-TargetId StackingList::newestTarget() const {
-    const auto newest =
-        std::find_if(slots_.rbegin(), slots_.rend(), [](const Slot& slot) { return slot.alive(); });
-    return newest == slots_.rend() ? 0 : newest->serial();
-}
-
 void StackingList::renumber() {
     // Two billion launches in one run: number the survivors afresh, still in launch order.
     sweep();

@@ -76,18 +76,6 @@ public:
         }
     }
 
-    // The same, with each target's id.
-    template <class Visitor>
-    void forEachTargetWithIdOldestFirst(Visitor&& visitor) const {
-        for (const Slot& slot : slots_) {
-            if (slot.alive()) {
-                visitor(TargetId{slot.serial()}, slot.target);
-            }
-        }
-    }
-    // The id of the target launched last that is still on the field; 0 when none is.
-    [[nodiscard]] TargetId newestTarget() const;
-
     // The topmost element whose rectangle [left, left + width) x [top, top + height)
     // holds the point; the window when none does.
     [[nodiscard]] Element topmostAt(std::int32_t x, std::int32_t y) const;
@@ -96,11 +84,6 @@ public:
     // The furthest right and bottom edges of any label or target.
     [[nodiscard]] Edges furthestEdges() const;
     void shift(std::int32_t dx, std::int32_t dy);
-
-    // Heap memory held for targets, for the benchmarks and the soak test.
-    [[nodiscard]] std::size_t bytesHeldForTargets() const {
-        return slots_.capacity() * sizeof(Slot);
-    }
 
 private:
     // 16 bytes a target: the serial and the alive mark share one word.

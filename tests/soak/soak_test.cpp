@@ -1,5 +1,6 @@
 #include "rules/random_source.h"
 #include "tests/support/checked_session.h"
+#include "tests/support/counting_allocation.h"
 #include "window_core/field.h"
 #include "window_core/pointer_router.h"
 #include "window_core/stacking_list.h"
@@ -117,8 +118,7 @@ protected:
             session.scrollTo(axis, player.between(-50, 2000));
         }
         session.tick();
-        bytesHeldAtMost =
-            std::max(bytesHeldAtMost, session.field().elements().bytesHeldForTargets());
+        bytesHeldAtMost = std::max(bytesHeldAtMost, testing::bytesAllocated() - bytesAtStart);
     }
 
     rules::ClockSeededRandom random;
@@ -126,7 +126,10 @@ protected:
     std::vector<std::string> violations;
     checked::CheckedSession session{
         random, [this](const std::string& violation) { violations.push_back(violation); }};
-    std::size_t bytesHeldAtMost = 0;
+    // The heap as the session started: nothing in flight, and texts short enough to need no
+    // heap of their own, as they stay through this run.
+    std::ptrdiff_t bytesAtStart = testing::bytesAllocated();
+    std::ptrdiff_t bytesHeldAtMost = 0;
 };
 
 TEST_F(SoakTest, AnHourOfPlayKeepsEveryRuleAndGivesTheTargetsMemoryBack) {
@@ -134,7 +137,7 @@ TEST_F(SoakTest, AnHourOfPlayKeepsEveryRuleAndGivesTheTargetsMemoryBack) {
         playOneTick();
     }
     ASSERT_EQ(violations, std::vector<std::string>{});
-    ASSERT_GT(bytesHeldAtMost, 0U);
+    ASSERT_GT(bytesHeldAtMost, 0);
 
     // At the design size every target still in flight reaches the right edge and is dropped.
     session.resize(680, 420);
@@ -143,7 +146,8 @@ TEST_F(SoakTest, AnHourOfPlayKeepsEveryRuleAndGivesTheTargetsMemoryBack) {
     }
     EXPECT_EQ(violations, std::vector<std::string>{});
     EXPECT_EQ(session.field().elements().targetCount(), 0U);
-    EXPECT_EQ(session.field().elements().bytesHeldForTargets(), 0U);
+    // Both the field and the model give back what they held for targets.
+    EXPECT_EQ(testing::bytesAllocated() - bytesAtStart, 0);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -39,7 +40,10 @@ public:
     };
 
     explicit RecordingRandom(rules::RandomSource& inner)
-        : inner_(inner) {}
+        : inner_(inner) {
+        // A volley's draws, the most an event takes, so that the record never grows later.
+        draws.reserve(std::size_t{5} * rules::Game::targetsPerVolley);
+    }
 
     // The caller seeds the source it hands in, so that a run replays; this only counts.
     void seedFromClock() override { ++seedings; }
@@ -57,8 +61,14 @@ private:
 };
 
 struct ModelTarget {
+    // 0 until the field has shown which id it gave the target.
     TargetId id;
     TTarget target;
+};
+
+struct Point {
+    std::int32_t x;
+    std::int32_t y;
 };
 
 struct ModelLabel {
@@ -137,12 +147,6 @@ public:
         const std::int32_t width = field().fieldWidth();
         const std::int32_t height = field().fieldHeight();
         session_.pull();
-        std::vector<TargetId> added;
-        field().elements().forEachTargetWithIdOldestFirst([&](TargetId id, const TTarget&) {
-            if (id > lastId_) {
-                added.push_back(id);
-            }
-        });
 
         std::array<std::int32_t, std::size_t{5} * rules::Game::targetsPerVolley> bounds{};
         for (std::size_t i = 0; i < bounds.size(); i += 5) {
@@ -151,24 +155,16 @@ public:
             bounds.at(i + 4) = rules::wrappingAdd(height, -TTarget::height);
         }
         if (expectDraws(bounds)) {
-            const auto volley = static_cast<std::size_t>(rules::Game::targetsPerVolley);
-            if (added.size() != volley) {
-                fail("a volley added " + std::to_string(added.size()) + " targets");
-            } else {
-                for (std::size_t i = 0; i < volley; ++i) {
-                    const auto draw = [&](std::size_t k) {
-                        return random_.draws[(5 * i) + k].value;
-                    };
-                    TTarget expected;
-                    expected.colour = rules::Colour::fromRgb(static_cast<std::uint8_t>(draw(2)),
-                                                             static_cast<std::uint8_t>(draw(1)),
-                                                             static_cast<std::uint8_t>(draw(0)));
-                    expected.left = draw(3);
-                    expected.top = rules::wrappingAdd(draw(4), 1);
-                    const TargetId id = added[i];
-                    lastId_ = id;
-                    targets_.push_back(ModelTarget{id, expected});
-                }
+            for (std::size_t i = 0; i < static_cast<std::size_t>(rules::Game::targetsPerVolley);
+                 ++i) {
+                const auto draw = [&](std::size_t k) { return random_.draws[(5 * i) + k].value; };
+                TTarget expected;
+                expected.colour = rules::Colour::fromRgb(static_cast<std::uint8_t>(draw(2)),
+                                                         static_cast<std::uint8_t>(draw(1)),
+                                                         static_cast<std::uint8_t>(draw(0)));
+                expected.left = draw(3);
+                expected.top = rules::wrappingAdd(draw(4), 1);
+                targets_.push_back(ModelTarget{0, expected});
             }
         }
         score_.targetcount = rules::wrappingAdd(score_.targetcount, rules::Game::targetsPerVolley);
@@ -231,6 +227,12 @@ public:
         });
         if (outcome != PointerOutcome{PointerOutcome::Kind::hit, receiver->target}) {
             fail("a press on target " + std::to_string(receiver->target) + " " + describe(outcome));
+        }
+        if (hit == targets_.end()) {
+            // The model learns an id once the target shows, and a target under the pointer shows.
+            fail("a press on a target whose id the field never showed");
+            finishEvent();
+            return;
         }
         const std::int32_t x = event.x - hit->target.left;
         const std::int32_t y = event.y - hit->target.top;
@@ -397,8 +399,79 @@ private:
     }
 
     [[nodiscard]] bool modelHolds(TargetId id) const {
-        return std::any_of(targets_.begin(), targets_.end(),
-                           [id](const ModelTarget& target) { return target.id == id; });
+        return id != 0 && std::any_of(targets_.begin(), targets_.end(),
+                                      [id](const ModelTarget& target) { return target.id == id; });
+    }
+
+    // A point where the target at `index` in launch order shows, above every newer target, if
+    // any: the nearest such point to its top left has for x its left edge or a newer target's
+    // right edge, and for y its top edge or a newer target's bottom edge.
+    [[nodiscard]] std::optional<Point> showingPoint(std::size_t index) const {
+        const TTarget& target = targets_[index].target;
+        const std::int64_t left = target.left;
+        const std::int64_t top = target.top;
+        std::vector<const TTarget*> above;
+        for (std::size_t newer = index + 1; newer < targets_.size(); ++newer) {
+            const TTarget& over = targets_[newer].target;
+            if (over.left == target.left && over.top == target.top) {
+                return std::nullopt;
+            }
+            if (std::abs(std::int64_t{over.left} - left) < TTarget::width &&
+                std::abs(std::int64_t{over.top} - top) < TTarget::height) {
+                above.push_back(&over);
+            }
+        }
+        std::vector<std::int64_t> xs{left};
+        std::vector<std::int64_t> ys{top};
+        for (const TTarget* over : above) {
+            xs.push_back(std::int64_t{over->left} + TTarget::width);
+            ys.push_back(std::int64_t{over->top} + TTarget::height);
+        }
+        for (const std::int64_t x : xs) {
+            for (const std::int64_t y : ys) {
+                const bool inside =
+                    rectangleHolds(left, top, TTarget::width, TTarget::height, x, y);
+                const bool addressable = x <= std::numeric_limits<std::int32_t>::max() &&
+                                         y <= std::numeric_limits<std::int32_t>::max();
+                if (inside && addressable &&
+                    std::none_of(above.begin(), above.end(), [x, y](const TTarget* over) {
+                        return rectangleHolds(over->left, over->top, TTarget::width,
+                                              TTarget::height, x, y);
+                    })) {
+                    return Point{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The field names a target only as the one that answers at a point: each target whose id
+    // the model lacks is named by the field where it shows. Ids must rise in launch order.
+    void learnIds() {
+        const StackingList& elements = field().elements();
+        for (std::size_t index = 0; index < targets_.size(); ++index) {
+            if (targets_[index].id != 0) {
+                continue;
+            }
+            if (const std::optional<Point> point = showingPoint(index)) {
+                const Element shown = elements.topmostAt(point->x, point->y);
+                if (shown.kind != Element::Kind::target) {
+                    fail("no target answers at " + std::to_string(point->x) + "," +
+                         std::to_string(point->y) + ", where target " + std::to_string(index) +
+                         " in launch order shows");
+                } else {
+                    targets_[index].id = shown.target;
+                }
+            }
+        }
+        TargetId older = 0;
+        for (const ModelTarget& target : targets_) {
+            if (target.id != 0 && target.id <= older) {
+                fail("target " + std::to_string(target.id) + " flies after target " +
+                     std::to_string(older));
+            }
+            older = std::max(older, target.id);
+        }
     }
 
     // The rules of routing, from the model's own places: the holder while it is on the
@@ -453,6 +526,12 @@ private:
             label.top = rules::wrappingAdd(label.top, dy);
         }
 
+        if (targets_.empty()) {
+            // As the field gives its memory back, so does the model, so that the heap with
+            // nothing in flight measures the field's.
+            std::vector<ModelTarget>().swap(targets_);
+        }
+        learnIds();
         checkTargets();
         checkLabelsAndCounts();
         checkScrollBars();
@@ -477,7 +556,8 @@ private:
             ++index;
         });
         for (const ModelTarget& target : targets_) {
-            const TTarget* found = elements.findTarget(target.id);
+            // One wholly under newer targets may not have shown its id yet.
+            const TTarget* found = target.id == 0 ? &target.target : elements.findTarget(target.id);
             if (found == nullptr || *found != target.target) {
                 fail("target " + std::to_string(target.id) + " is " +
                      (found == nullptr ? "missing" : describe(*found)) + ", expected " +
@@ -620,7 +700,6 @@ private:
     std::array<ModelLabel, form::labels.size()> labels_{};
     rules::Score score_;
     rules::Colour background_ = rules::clBtnFace;
-    TargetId lastId_ = 0;
     bool held_ = false;
     Element holder_;
     bool clickMark_ = false;

@@ -527,17 +527,12 @@ private:
     }
 
     // Once nothing flies and the counts are back at zero, the window holds what it held when
-    // it first showed. The target array must give all of its memory back, which is exact;
-    // the heap as a whole must stand within a few of Qt's caches of its first measure.
+    // it first showed: the heap as a whole must stand within a few of Qt's caches of its first
+    // measure.
     void checkMemory() {
         if (model().elements().targetCount() > 0) {
             fail("targets still fly after " + std::to_string(restTicksAtMost) + " ticks");
             return;
-        }
-        const std::size_t targetBytes = window_->field().elements().bytesHeldForTargets();
-        if (targetBytes != 0) {
-            fail("the window's empty field still holds " + std::to_string(targetBytes) +
-                 " bytes for targets");
         }
         // What the check itself kept of the step's events goes first.
         std::vector<std::pair<QAccessible::Event, std::string>>().swap(heard_);

@@ -388,6 +388,27 @@ TEST_F(FieldAccessibleTest, ScrollingMovesTheTextsAndSaysSo) {
                                             Told{QAccessible::LocationChanged, 2, "misses = 0"}));
 }
 
+// Anyone may delete an interface; the field still has the text, which is made again, read
+// and told as before, and no text is taken for the one deleted.
+TEST_F(FieldAccessibleTest, ATextWhoseInterfaceWasDeletedIsMadeAgainAndTold) {
+    QAccessibleInterface* deleted = field()->child(1);
+    ASSERT_NE(deleted, nullptr);
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(deleted));
+    EXPECT_EQ(field()->indexOfChild(nullptr), -1);
+
+    QAccessibleInterface* hits = field()->child(1);
+    ASSERT_NE(hits, nullptr);
+    EXPECT_EQ(hits->text(QAccessible::Name).toStdString(), "hits = 0");
+    EXPECT_EQ(hits->parent(), field());
+    EXPECT_EQ(field()->indexOfChild(hits), 1);
+    volleyAt(100, 100);
+    random->script.insert(random->script.end(), {4, 5, 6});
+    window->pullClick();
+    takeTold();
+    clickOnField(QPoint(110, 104));
+    EXPECT_THAT(takeTold(), ::testing::Contains(Told{QAccessible::NameChanged, 1, "hits = 1"}));
+}
+
 TEST_F(FieldAccessibleTest, TheTextsGoWithTheWindow) {
     const QAccessible::Id text = QAccessible::uniqueId(field()->child(1));
     ASSERT_NE(QAccessible::accessibleInterface(text), nullptr);

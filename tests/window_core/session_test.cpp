@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace window {
 namespace {
 
@@ -27,9 +29,11 @@ protected:
 // The window's handlers stand between a press and the rules: a press or a release only says
 // what it means, and scores nothing until it is scored.
 TEST_F(SessionTest, APressSaysWhatItMeansAndScoresNothingByItself) {
-    const TargetId first = session.field().elements().newestTarget() - 4;
-    EXPECT_EQ(session.press(PointerEvent{MouseButton::middle, 105, 103}),
-              (PointerOutcome{PointerOutcome::Kind::hit, first}));
+    const PointerOutcome onFirst = session.press(PointerEvent{MouseButton::middle, 105, 103});
+    ASSERT_EQ(onFirst.kind, PointerOutcome::Kind::hit);
+    const TTarget* first = session.field().elements().findTarget(onFirst.target);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->left, 100) << "the press named another target than the one under it";
     EXPECT_EQ(session.press(PointerEvent{MouseButton::left, 600, 300}), PointerOutcome{});
     EXPECT_EQ(session.release(PointerEvent{MouseButton::left, 600, 300}),
               PointerOutcome{PointerOutcome::Kind::miss});
@@ -39,7 +43,7 @@ TEST_F(SessionTest, APressSaysWhatItMeansAndScoresNothingByItself) {
     EXPECT_EQ(session.field().elements().targetCount(), 5U);
 
     random.script.insert(random.script.end(), {1, 2, 3});
-    session.hit(first);
+    session.hit(onFirst.target);
     session.miss();
     EXPECT_EQ(session.score().hitcount, 1);
     EXPECT_EQ(session.score().misscount, 1);
@@ -54,8 +58,10 @@ TEST_F(SessionTest, AHitLaysTheBarsOutAtOnce) {
     session.takeChanges();
 
     random.script.insert(random.script.end(), {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3});
-    for (int i = 0; i < 5; ++i) {
-        session.hit(session.field().elements().newestTarget());
+    for (std::int16_t i = 0; i < 5; ++i) {
+        testing::shoot(session,
+                       session.press(PointerEvent{MouseButton::right,
+                                                  static_cast<std::int16_t>(105 + 40 * i), 103}));
     }
     EXPECT_FALSE(session.field().scrollLayout().horizontal.shown);
     EXPECT_TRUE(session.takeChanges().layoutChanged);

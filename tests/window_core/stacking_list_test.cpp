@@ -1,5 +1,6 @@
 #include "rules/colour.h"
 #include "rules/field_operations.h"
+#include "tests/support/counting_allocation.h"
 #include "window_core/stacking_list.h"
 
 #include <gmock/gmock.h>
@@ -54,9 +55,13 @@ TEST(StackingListTest, ManyHitsStayFindableAndAnEmptyFieldGivesItsMemoryBack) {
     StackingList list;
     std::vector<TargetId> ids;
     ids.reserve(1000);
+    const std::ptrdiff_t before = testing::bytesAllocated();
     for (std::int32_t i = 0; i < 1000; ++i) {
         ids.push_back(list.addTarget(at(i, i)));
     }
+    // The count sees the targets' array.
+    EXPECT_GE(testing::bytesAllocated() - before,
+              static_cast<std::ptrdiff_t>(ids.size() * sizeof(TTarget)));
     for (std::size_t i = 0; i < ids.size(); i += 2) {
         ASSERT_TRUE(list.removeTarget(ids[i]));
     }
@@ -68,7 +73,7 @@ TEST(StackingListTest, ManyHitsStayFindableAndAnEmptyFieldGivesItsMemoryBack) {
         ASSERT_TRUE(list.removeTarget(ids[i]));
     }
     EXPECT_EQ(list.targetCount(), 0U);
-    EXPECT_EQ(list.bytesHeldForTargets(), 0U);
+    EXPECT_EQ(testing::bytesAllocated(), before);
 }
 
 TEST(StackingListTest, TopmostIsTheNewestTargetThenTheLastLabel) {
