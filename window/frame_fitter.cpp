@@ -57,12 +57,14 @@ public:
     [[nodiscard]] bool sizedByWindowManager() const override {
         return (window_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
     }
+    // A top-level widget moves by its frame's corner, which Qt asks of the window manager
+    // with the gravity that places the frame there.
     void request(const QRect& client) override {
         if (windowsPlaceThemselves()) {
-            window_.setGeometry(client);
-        } else {
-            window_.resize(client.size());
+            const QMargins frame = frameOf(window_);
+            window_.move(client.topLeft() - QPoint(frame.left(), frame.top()));
         }
+        window_.resize(client.size());
     }
 
 private:
