@@ -41,13 +41,15 @@ QMargins frameOf(const QWidget& window) {
 // reads from the window manager's _NET_FRAME_EXTENTS or its frame window.
 class QtFramedWindow final : public FramedWindow {
 public:
-    explicit QtFramedWindow(QWidget& window)
-        : window_(window) {}
+    QtFramedWindow(QWidget& window, const X11FrameWatch* x11)
+        : window_(window)
+        , x11_(x11) {}
 
     [[nodiscard]] std::optional<FrameReading> reading() const override {
         const QMargins frame = frameOf(window_);
         const QScreen* screen = window_.screen();
-        if (screen == nullptr || !isPlausibleFrame(frame, screen->geometry().size())) {
+        if (screen == nullptr || !isPlausibleFrame(frame, screen->geometry().size()) ||
+            (x11_ != nullptr && x11_->frameAwaited(frame))) {
             return std::nullopt;
         }
         return FrameReading{frame, window_.geometry()};
@@ -69,6 +71,7 @@ public:
 
 private:
     QWidget& window_;
+    const X11FrameWatch* x11_;
 };
 
 std::optional<QRect> screenToCentreOn() {
@@ -161,7 +164,7 @@ void FrameFitter::fit() {
         return;
     }
     guard_([this] {
-        framed_ = std::make_unique<QtFramedWindow>(window_);
+        framed_ = std::make_unique<QtFramedWindow>(window_, x11_.get());
         fit_ = std::make_unique<FrameFit>(*framed_, outer_, screenToCentreOn());
     });
     frameSeen_ = frameOf(window_);

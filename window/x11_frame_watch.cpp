@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QWidget>
 #include <qguiapplication_platform.h>
 
@@ -127,6 +128,27 @@ bool X11FrameWatch::windowManagerRuns() const {
     const xcb_atom_t check = atoms_.at(supportingWindowManagerCheck);
     const xcb_window_t named = checkWindowOf(connection_, root(), check);
     return named != XCB_WINDOW_NONE && checkWindowOf(connection_, named, check) == named;
+}
+
+bool X11FrameWatch::frameAwaited(const QMargins& qtFrame) const {
+    constexpr std::uint32_t sides = 4;
+    const auto extents = owned(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, id_, atoms_.at(frameExtents), XCB_ATOM_CARDINAL, 0,
+                         sides),
+        nullptr));
+    if (extents == nullptr || !windowManagerRuns()) {
+        return false;
+    }
+    if (extents->format != 32 ||
+        xcb_get_property_value_length(extents.get()) != static_cast<int>(sides * 4)) {
+        return true;
+    }
+    // Left, right, top, bottom, as Qt takes them into its margins.
+    std::array<std::uint32_t, sides> set{};
+    std::memcpy(set.data(), xcb_get_property_value(extents.get()), sizeof(set));
+    return qtFrame != QMargins(static_cast<int>(set[0]), static_cast<int>(set[2]),
+                               static_cast<int>(set[1]), static_cast<int>(set[3]));
 }
 
 // A window manager that starts in the same instant as the game can drop the request to map

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QMargins>
 #include <QPointer>
 #include <QTimer>
 
@@ -18,8 +19,9 @@ namespace window {
 // What Qt does not tell of an X11 window manager. Qt reads the frame's margins afresh once the
 // window manager changes _NET_FRAME_EXTENTS, but raises no event for it when the window keeps
 // its place and size, as it does when a window manager that starts after the game frames it.
-// And a window manager that starts in the same instant as the game can drop the request to map
-// the window, which Qt never makes again.
+// Under KWin and Fluxbox Qt's margins are still those of no frame at the first frame, when the
+// window manager has set its own already. A window manager that starts in the same
+// instant as the game can also drop the request to map the window, which Qt never makes again.
 class X11FrameWatch final : private QAbstractNativeEventFilter {
 public:
     // Empty when the platform is not X11. `frameChanged` is called from the event loop, once
@@ -33,6 +35,10 @@ public:
     X11FrameWatch(X11FrameWatch&&) = delete;
     X11FrameWatch& operator=(X11FrameWatch&&) = delete;
     ~X11FrameWatch() override;
+
+    // Whether a window manager runs whose frame Qt does not know yet: it has yet to say what
+    // frame it gives the window, or Qt has yet to read what it said, which it tells once read.
+    [[nodiscard]] bool frameAwaited(const QMargins& qtFrame) const;
 
 private:
     // A window manager on a busy machine can take many seconds to start.
