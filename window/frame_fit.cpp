@@ -1,6 +1,7 @@
 #include "window/frame_fit.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -21,6 +22,14 @@ std::optional<QPoint> centredOn(const std::optional<QRect>& screen, QSize outer)
 }
 
 } // namespace
+
+bool isPlausibleFrame(const QMargins& frame, QSize screen) {
+    // Summed in 64 bits, where two sides cannot wrap around.
+    const auto across = std::int64_t{frame.left()} + frame.right();
+    const auto down = std::int64_t{frame.top()} + frame.bottom();
+    return frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0 &&
+           across < screen.width() && down < screen.height();
+}
 
 FrameFit::FrameFit(FramedWindow& window, QSize outer, std::optional<QRect> screen)
     : window_(window)

@@ -17,12 +17,17 @@ struct FrameReading {
     QRect client;
 };
 
+// Whether margins can be a frame's on a screen of the given size: one that leaves no room
+// for the window, or a side that is negative, as a buggy window manager's extents can read,
+// is no frame at all.
+[[nodiscard]] bool isPlausibleFrame(const QMargins& frame, QSize screen);
+
 // What fitting needs of the windowing system.
 class FramedWindow : public rules::Interface {
 public:
-    // Empty while a window manager is yet to frame the window.
+    // Empty while the frame cannot be one.
     [[nodiscard]] virtual std::optional<FrameReading> reading() const = 0;
-    // True when a window manager sees to requests: they come back answered, or not at all.
+    // True where requests come back answered, or not at all, as on X11.
     [[nodiscard]] virtual bool answersRequests() const = 0;
     // True while the window manager sizes the window itself: maximised or full screen.
     [[nodiscard]] virtual bool sizedByWindowManager() const = 0;

@@ -1,7 +1,8 @@
 #include "window/frame_fitter.h"
 
+#include "rules/function_ref.h"
 #include "window/frame_fit.h"
-#include "window/x11_frame.h"
+#include "window/x11_frame_watch.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -21,40 +22,56 @@ namespace {
 
 // A window manager on a busy machine can take its time to answer.
 constexpr std::chrono::seconds answerTime{10};
-// How long a shown window may stay unpainted before the fit starts without its frame.
-constexpr int unpaintedStartMilliseconds = 100;
+constexpr std::chrono::milliseconds unpaintedListenTime{100};
+
+bool onX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
 
 bool windowsPlaceThemselves() {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-// Qt's own account of the frame: on Wayland the decorations that Qt draws itself.
+QMargins frameOf(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    return handle != nullptr ? handle->frameMargins() : QMargins();
+}
+
+// The window as Qt knows it: the frame's margins from the window itself, which on X11 Qt
+// reads from the window manager's _NET_FRAME_EXTENTS or its frame window.
 class QtFramedWindow final : public FramedWindow {
 public:
-    explicit QtFramedWindow(QWidget& window)
-        : window_(window) {}
+    QtFramedWindow(QWidget& window, const X11FrameWatch* x11)
+        : window_(window)
+        , x11_(x11) {}
 
     [[nodiscard]] std::optional<FrameReading> reading() const override {
-        // The window's own margins, where the widget's frame geometry keeps the ones it read
-        // first, which may be from before the frame was made.
-        const QWindow* handle = window_.windowHandle();
-        return FrameReading{handle != nullptr ? handle->frameMargins() : QMargins(),
-                            window_.geometry()};
+        const QMargins frame = frameOf(window_);
+        const QScreen* screen = window_.screen();
+        if (screen == nullptr || !isPlausibleFrame(frame, screen->geometry().size()) ||
+            (x11_ != nullptr && x11_->frameAwaited(frame))) {
+            return std::nullopt;
+        }
+        return FrameReading{frame, window_.geometry()};
     }
-    [[nodiscard]] bool answersRequests() const override { return false; }
+    // On X11 a request is answered, by the window manager or by the X server itself.
+    [[nodiscard]] bool answersRequests() const override { return onX11(); }
     [[nodiscard]] bool sizedByWindowManager() const override {
         return (window_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
     }
+    // A top-level widget moves by its frame's corner, which Qt asks of the window manager
+    // with the gravity that places the frame there.
     void request(const QRect& client) override {
         if (windowsPlaceThemselves()) {
-            window_.setGeometry(client);
-        } else {
-            window_.resize(client.size());
+            const QMargins frame = frameOf(window_);
+            window_.move(client.topLeft() - QPoint(frame.left(), frame.top()));
         }
+        window_.resize(client.size());
     }
 
 private:
     QWidget& window_;
+    const X11FrameWatch* x11_;
 };
 
 std::optional<QRect> screenToCentreOn() {
@@ -67,91 +84,123 @@ std::optional<QRect> screenToCentreOn() {
 
 } // namespace
 
-FrameFitter::FrameFitter(QWidget& window, QSize outer)
+FrameFitter::FrameFitter(QWidget& window, QSize outer, Guard guard)
     : QObject(&window)
     , window_(window)
     , outer_(outer)
-    , startSoon_(new QTimer(this))
-    , fitSoon_(new QTimer(this))
-    , answerDeadline_(new QTimer(this)) {
-    startSoon_->setSingleShot(true);
-    connect(startSoon_, &QTimer::timeout, this, &FrameFitter::start);
-    fitSoon_->setSingleShot(true);
-    fitSoon_->setInterval(0);
-    connect(fitSoon_, &QTimer::timeout, this, [this] { step([this] { fit_->shown(); }); });
-    answerDeadline_->setSingleShot(true);
-    answerDeadline_->setInterval(answerTime);
-    connect(answerDeadline_, &QTimer::timeout, this,
-            [this] { step([this] { fit_->answerOverdue(); }); });
+    , guard_(std::move(guard)) {
+    listenSoon_.setSingleShot(true);
+    listenSoon_.setInterval(unpaintedListenTime);
+    connect(&listenSoon_, &QTimer::timeout, this, &FrameFitter::listen);
+    // Queued, so that the first frame is sent first.
+    fitSoon_.setSingleShot(true);
+    fitSoon_.setInterval(0);
+    connect(&fitSoon_, &QTimer::timeout, this, &FrameFitter::fit);
+    answerDeadline_.setSingleShot(true);
+    answerDeadline_.setInterval(answerTime);
+    connect(&answerDeadline_, &QTimer::timeout, this,
+            [this] { step([](FrameFit& fit) { fit.answerOverdue(); }); });
     window_.installEventFilter(this);
 }
 
 FrameFitter::~FrameFitter() = default;
 
-FrameFit::Stage FrameFitter::stage() const {
-    return fit_ == nullptr ? FrameFit::Stage::hidden : fit_->stage();
-}
-
 bool FrameFitter::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &window_) {
         return false;
     }
-    if (event->type() == QEvent::Show && framed_ == nullptr && !event->spontaneous()) {
-        // The first frame goes out as any window's does, and the fit follows it: before it,
-        // the frame would wait for the window system's answers. A window that opens
-        // minimised paints nothing and is fitted at once; one that stays unpainted, as when a
-        // window manager drops the request to map it, still starts to listen a little later.
-        firstFrameOut_ = (window_.windowState() & Qt::WindowMinimized) != 0;
-        startSoon_->start(firstFrameOut_ ? 0 : unpaintedStartMilliseconds);
-    } else if (event->type() == QEvent::ShowToParent && framed_ == nullptr &&
-               !windowsPlaceThemselves()) {
-        // On Wayland Qt draws the frame itself and knows it once the show is complete, which
-        // this event, unlike the show event, follows: the fit waits for no answer, so it is
-        // made now and the first frame already has the outer size. Fitted after the first
-        // frame, the window would take the first frame's size again from a compositor that
-        // repeats it in its next configure, as mutter does when it activates the window.
-        startSoon_->stop();
-        firstFrameOut_ = true;
-        start();
-    } else if (event->type() == QEvent::Paint && !std::exchange(firstFrameOut_, true)) {
-        // Queued, so that the frame is sent first.
-        if (fit_ == nullptr) {
-            startSoon_->start(0);
-        } else {
-            fitSoon_->start();
+    switch (event->type()) {
+    case QEvent::Show:
+        // The fit follows the first frame, which would otherwise wait for the window system's
+        // answers. A window that opens minimised paints nothing and is fitted at once.
+        if (!event->spontaneous() && fit_ == nullptr) {
+            if ((window_.windowState() & Qt::WindowMinimized) != 0) {
+                fitSoon_.start();
+            } else {
+                listenSoon_.start();
+            }
         }
-    } else if (fit_ != nullptr && !fromX11_ &&
-               (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
-        step([this] { fit_->frameChanged(); });
+        break;
+    case QEvent::ShowToParent:
+        // On Wayland Qt knows its own frame once the show is complete, which this event,
+        // unlike the show event, follows: the fit waits for no answer, so it is made now and
+        // the first frame already has the outer size. Fitted after the first frame, the window
+        // would take that frame's size again from a compositor that repeats it in its next
+        // configure, as mutter does when it activates the window.
+        if (!windowsPlaceThemselves()) {
+            fit();
+        }
+        break;
+    case QEvent::Paint:
+        if (fit_ == nullptr) {
+            fitSoon_.start();
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        geometryChanged();
+        break;
+    default:
+        break;
     }
     return false;
 }
 
-void FrameFitter::start() {
-    if (framed_ != nullptr) {
+void FrameFitter::listen() {
+    if (std::exchange(listening_, true)) {
         return;
     }
-    framed_ = X11FramedWindow::open(window_, {[this] { step([this] { fit_->frameChanged(); }); },
-                                              [this] { step([this] { fit_->answered(); }); }});
-    fromX11_ = framed_ != nullptr;
-    if (!fromX11_) {
-        framed_ = std::make_unique<QtFramedWindow>(window_);
-    }
-    fit_ = std::make_unique<FrameFit>(*framed_, outer_, screenToCentreOn());
-    if (firstFrameOut_) {
-        step([this] { fit_->shown(); });
-    }
+    listenSoon_.stop();
+    x11_ = X11FrameWatch::open(window_, [this] {
+        if (takeFrameChange()) {
+            step([](FrameFit& fit) { fit.frameChanged(); });
+        }
+    });
 }
 
-template <class Step>
-void FrameFitter::step(Step&& step) {
-    const int requests = fit_->requestsMade();
-    step();
-    if (fit_->stage() != FrameFit::Stage::waitingForAnswer) {
-        answerDeadline_->stop();
-    } else if (fit_->requestsMade() != requests) {
-        answerDeadline_->start();
+void FrameFitter::fit() {
+    listen();
+    if (fit_ != nullptr) {
+        return;
     }
+    guard_([this] {
+        framed_ = std::make_unique<QtFramedWindow>(window_, x11_.get());
+        fit_ = std::make_unique<FrameFit>(*framed_, outer_, screenToCentreOn());
+    });
+    frameSeen_ = frameOf(window_);
+    step([](FrameFit& fit) { fit.shown(); });
+}
+
+// Qt tells of a move or a resize once it has read the frame again: a new frame first, since the
+// answer to a request is read against it.
+void FrameFitter::geometryChanged() {
+    const bool frameChanged = takeFrameChange();
+    step([frameChanged](FrameFit& fit) {
+        if (frameChanged) {
+            fit.frameChanged();
+        }
+        fit.answered();
+    });
+}
+
+bool FrameFitter::takeFrameChange() {
+    const QMargins frame = frameOf(window_);
+    return std::exchange(frameSeen_, frame) != frame;
+}
+
+void FrameFitter::step(rules::FunctionRef<void(FrameFit&)> step) {
+    if (fit_ == nullptr) {
+        return;
+    }
+    guard_([this, step] {
+        const int requests = fit_->requestsMade();
+        step(*fit_);
+        if (fit_->stage() != FrameFit::Stage::waitingForAnswer) {
+            answerDeadline_.stop();
+        } else if (fit_->requestsMade() != requests) {
+            answerDeadline_.start();
+        }
+    });
 }
 
 } // namespace window

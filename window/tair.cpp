@@ -1,5 +1,6 @@
 #include "window/tair.h"
 
+#include "rules/function_ref.h"
 #include "rules/random_source.h"
 #include "window/field_view.h"
 #include "window/frame_fitter.h"
@@ -83,7 +84,8 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     setWindowTitle(qs(form::caption));
     resize(form::outerWidth, form::outerHeight);
     // The outer size includes the frame, which is known only once the window is shown.
-    new FrameFitter(*this, QSize(form::outerWidth, form::outerHeight));
+    new FrameFitter(*this, QSize(form::outerWidth, form::outerHeight),
+                    [this](rules::FunctionRef<void()> step) { handle(step); });
     // The labels take the window's font; the menu bar keeps the desktop's own.
     view_->canvas()->setFont(labelFont_);
     setCentralWidget(view_);

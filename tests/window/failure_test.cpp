@@ -3,6 +3,8 @@
 #include "rules/field_operations.h"
 #include "rules/game.h"
 #include "tests/support/tair_fixture.h"
+#include "rules/function_ref.h"
+#include "window/frame_fitter.h"
 #include "window/tair.h"
 #include "window_core/form_description.h"
 #include "window_core/stacking_list.h"
@@ -11,11 +13,13 @@
 #include <QEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -156,6 +160,31 @@ TEST_F(FailureTest, AHitWhoseRecolourFailsStillScoresAndTheGameGoesOn) {
     QTest::qWait(3 * form::tickInterval.count());
     window->field().elements().forEachTargetOldestFirst(
         [](const TTarget& target) { EXPECT_GT(target.left, 0); });
+}
+
+// The fit's first step runs out of memory: the failure stays inside the guard that the
+// window gives the fit, and the next frame fits the window all the same.
+TEST(FrameFitFailureTest, AFitThatRunsOutOfMemoryFailsInsideItsGuardAndTheNextFrameFits) {
+    QWidget window;
+    window.resize(100, 100);
+    int failed = 0;
+    int steps = 0;
+    new FrameFitter(window, QSize(300, 200), [&](rules::FunctionRef<void()> step) {
+        failNextAllocation = steps++ == 0;
+        try {
+            step();
+        } catch (const std::bad_alloc&) {
+            ++failed;
+        }
+        failNextAllocation = false;
+    });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps > 0; }));
+    EXPECT_EQ(failed, 1);
+    EXPECT_NE(window.frameGeometry().size(), QSize(300, 200));
+    window.update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry().size() == QSize(300, 200); }));
+    EXPECT_EQ(failed, 1);
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -241,6 +244,56 @@ TEST(FrameFitWithoutPlacing, OnlyTheSizeIsFittedWhereTheCompositorPlacesWindows)
     EXPECT_THAT(compositor.requests, ElementsAre(QRect(0, 0, 690, 447)));
     EXPECT_EQ(fit.stage(), Stage::done);
 }
+
+struct FrameCase {
+    const char* name;
+    // The property's values as the window manager sets them: left, right, top, bottom.
+    std::array<std::uint32_t, 4> extents;
+    bool plausible;
+};
+
+void PrintTo(const FrameCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class PlausibleFrameTest : public ::testing::TestWithParam<FrameCase> {};
+
+// Qt reads the four 32-bit values of _NET_FRAME_EXTENTS into the margins' ints as they are.
+TEST_P(PlausibleFrameTest, IsOneThatLeavesRoomForTheWindowOnTheScreen) {
+    const auto& [left, right, top, bottom] = GetParam().extents;
+    const QMargins asQtReadsThem(static_cast<int>(left), static_cast<int>(top),
+                                 static_cast<int>(right), static_cast<int>(bottom));
+    EXPECT_EQ(isPlausibleFrame(asQtReadsThem, screen.size()), GetParam().plausible);
+}
+
+constexpr std::uint32_t mostUnsigned = 4'294'967'295U;
+
+INSTANTIATE_TEST_SUITE_P(
+    Extents, PlausibleFrameTest,
+    ::testing::Values(
+        // xprop's _NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 20, 5 for the game under openbox.
+        FrameCase{"openbox", {1, 1, 20, 5}, true},
+        FrameCase{"no frame", {0, 0, 0, 0}, true},
+        FrameCase{"a pixel left across", {639, 640, 0, 0}, true},
+        FrameCase{"a pixel left down", {0, 0, 1000, 23}, true},
+        // What a buggy window manager may set: none of it is a frame.
+        FrameCase{"as wide as the screen", {640, 640, 0, 0}, false},
+        FrameCase{"as tall as the screen", {0, 0, 1000, 24}, false},
+        FrameCase{"a hundred thousand each", {100'000, 100'000, 100'000, 100'000}, false},
+        FrameCase{"the most int each",
+                  {2'147'483'647, 2'147'483'647, 2'147'483'647, 2'147'483'647},
+                  false},
+        FrameCase{"past int", {0, 0, 2'147'483'648U, 0}, false},
+        FrameCase{"the most unsigned each",
+                  {mostUnsigned, mostUnsigned, mostUnsigned, mostUnsigned},
+                  false},
+        // Summed as ints, the two sides would come to 1.
+        FrameCase{"sides that wrap around", {mostUnsigned, 2, 0, 0}, false}),
+    [](const ::testing::TestParamInfo<FrameCase>& row) {
+        std::string name = row.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
 
 } // namespace
 } // namespace window
