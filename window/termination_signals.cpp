@@ -19,22 +19,24 @@ namespace window {
 
 namespace {
 
-sigset_t handledSet() {
-    sigset_t set{};
-    sigemptyset(&set);
-    for (const int signal : TerminationSignals::handled) {
-        sigaddset(&set, signal);
-    }
+const sigset_t& handledSet() {
+    static const sigset_t set = [] {
+        sigset_t all{};
+        sigemptyset(&all);
+        for (const int signal : TerminationSignals::handled) {
+            sigaddset(&all, signal);
+        }
+        return all;
+    }();
     return set;
 }
 
 } // namespace
 
 void TerminationSignals::block() {
-    const sigset_t set = handledSet();
     // It fails only on arguments that these are not; the signals would then go on killing
     // the game, as they do any program, which is a sound way to end it still.
-    if (const int error = ::pthread_sigmask(SIG_BLOCK, &set, nullptr); error != 0) {
+    if (const int error = ::pthread_sigmask(SIG_BLOCK, &handledSet(), nullptr); error != 0) {
         qWarning("The end signals could not be blocked: %s", std::strerror(error));
     }
 }
@@ -48,15 +50,11 @@ TerminationSignals::Descriptor::~Descriptor() {
 TerminationSignals::TerminationSignals(std::function<void()> onSignal, QObject* parent)
     : QObject(parent)
     , onSignal_(std::move(onSignal))
-    , signalFd_([] {
-        const sigset_t set = handledSet();
-        return ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
-    }()) {
+    , signalFd_(::signalfd(-1, &handledSet(), SFD_CLOEXEC | SFD_NONBLOCK)) {
     if (signalFd_.get() < 0) {
         qWarning("The end signals cannot be read, so they end the game at once: signalfd: %s",
                  std::strerror(errno));
-        const sigset_t set = handledSet();
-        ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+        ::pthread_sigmask(SIG_UNBLOCK, &handledSet(), nullptr);
         return;
     }
     notifier_.emplace(signalFd_.get(), QSocketNotifier::Read);

@@ -27,10 +27,10 @@ public:
     static void block();
 
     // Calls onSignal once for the signals that came together, those that waited from
-    // before it existed included, when the event loop next runs. A signal that some other
-    // thread sent to one of its own siblings alone (pthread_kill) is that thread's to read.
-    // Without a descriptor to read them from, it says so and unblocks them: they end the
-    // game at once, as they would without it, rather than never.
+    // before it existed included, when the event loop next runs. A signal sent to one other
+    // thread of the game alone (pthread_kill) stays with that thread, which blocks it;
+    // nothing outside the game sends one so. Without a descriptor to read them from, it says so and
+    // unblocks them: they end the game at once, as they would without it, rather than never.
     explicit TerminationSignals(std::function<void()> onSignal, QObject* parent = nullptr);
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;

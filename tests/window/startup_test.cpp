@@ -63,6 +63,7 @@ TEST(StartupGuardTest, HoldsBackWhatEveryThreadSaysAndPassesEachLineOnOnce) {
         std::latch start(threads);
         {
             std::vector<std::jthread> loggers;
+            loggers.reserve(threads);
             for (int thread = 0; thread < threads; ++thread) {
                 loggers.emplace_back([&start, thread] {
                     start.arrive_and_wait();
@@ -72,8 +73,7 @@ TEST(StartupGuardTest, HoldsBackWhatEveryThreadSaysAndPassesEachLineOnOnce) {
                 });
             }
         }
-        EXPECT_EQ(standardError.lines(), std::vector<std::string>{})
-            << "said while the guard lives";
+        EXPECT_THAT(standardError.lines(), ::testing::IsEmpty()) << "said while the guard lives";
     }
     std::map<std::string, int> timesSaid;
     for (const std::string& line : standardError.lines()) {
