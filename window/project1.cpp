@@ -14,6 +14,8 @@
 #include <string>
 
 int main(int argc, char* argv[]) {
+    // Before the application object starts a thread, so that every thread inherits the block.
+    window::TerminationSignals::block();
     const std::string title = window::applicationTitle(argc > 0 ? argv[0] : "Project1");
     window::keepPixelsAsPixels();
     window::keepToTheSessionBus();
@@ -25,9 +27,11 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QString::fromStdString(title));
     // The desktop entry's name lets Wayland docks match the window to its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VELLISK_DESKTOP_ID));
+    // A signal to end, one that came during the start-up too, closes every window as its close
+    // button would, once an event loop runs: the game's, whose exec() then returns 0, or that
+    // of the message box below.
+    const window::TerminationSignals endOnSignal([] { QApplication::closeAllWindows(); });
     try {
-        // A signal to end closes every window as its close button would; exec() returns 0.
-        const window::TerminationSignals endOnSignal([] { QApplication::closeAllWindows(); });
         window::Tair window(std::make_unique<rules::ClockSeededRandom>());
         // The icon brings the SVG engine and the image plugins with it; the first frame
         // needs neither.

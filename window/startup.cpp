@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,10 +24,16 @@ namespace window {
 
 namespace {
 
+// What the handler keeps, for Qt may log from threads of its own while the application
+// object is being made.
 struct StartupAccount {
+    std::mutex mutex;
     std::string programName;
     std::vector<std::string> missingPlugins;
     std::vector<std::string> heldBack;
+    // False once the guard has passed on what was held back: a thread that was already in
+    // the handler then says its line at once, rather than into a store nobody reads.
+    bool holdingBack = false;
 };
 
 StartupAccount& account() {
@@ -40,32 +48,46 @@ void writeLine(const std::string& line) {
 
 // Qt's word that it has no plugin of a name, as in: Could not find the Qt platform plugin "wayland"
 // in ""
-void noteMissingPlugin(const QMessageLogContext& context, const QString& message) {
+std::optional<std::string> missingPluginIn(const QMessageLogContext& context,
+                                           const QString& message) {
     constexpr std::string_view plugins = "qt.qpa.plugin";
     constexpr std::string_view notFound = "Could not find the Qt platform plugin \"";
     if (context.category == nullptr || context.category != plugins) {
-        return;
+        return std::nullopt;
     }
     const std::string text = message.toStdString();
     if (!text.starts_with(notFound)) {
-        return;
+        return std::nullopt;
     }
     const std::size_t end = text.find('"', notFound.size());
-    if (end != std::string::npos) {
-        account().missingPlugins.push_back(text.substr(notFound.size(), end - notFound.size()));
+    if (end == std::string::npos) {
+        return std::nullopt;
     }
+    return text.substr(notFound.size(), end - notFound.size());
 }
 
 void startupMessageHandler(QtMsgType type, const QMessageLogContext& context,
                            const QString& message) {
+    // Formatted before the lock is taken, so that no lock of Qt's is ever taken under it;
+    // under it, the handler calls nothing of Qt's.
+    std::optional<std::string> missingPlugin = missingPluginIn(context, message);
+    std::string line = qFormatLogMessage(type, context, message).toStdString();
+    StartupAccount& kept = account();
+    const std::scoped_lock lock(kept.mutex);
     if (type == QtFatalMsg) {
-        writeLine(startupFailureMessage(account().programName, account().missingPlugins));
+        writeLine(startupFailureMessage(kept.programName, kept.missingPlugins));
         std::fflush(stderr);
         // Qt would abort next; nothing has been built that needs tearing down.
         std::_Exit(1);
     }
-    noteMissingPlugin(context, message);
-    account().heldBack.push_back(qFormatLogMessage(type, context, message).toStdString());
+    if (missingPlugin) {
+        kept.missingPlugins.push_back(std::move(*missingPlugin));
+    }
+    if (kept.holdingBack) {
+        kept.heldBack.push_back(std::move(line));
+    } else {
+        writeLine(line);
+    }
 }
 
 // Watches for the first paint and, once that frame is on its way, runs the action.
@@ -108,16 +130,24 @@ void keepPixelsAsPixels() {
 }
 
 StartupGuard::StartupGuard(std::string programName) {
-    account().programName = std::move(programName);
+    {
+        StartupAccount& kept = account();
+        const std::scoped_lock lock(kept.mutex);
+        kept.programName = std::move(programName);
+        kept.holdingBack = true;
+    }
     qInstallMessageHandler(startupMessageHandler);
 }
 
 StartupGuard::~StartupGuard() {
     qInstallMessageHandler(nullptr);
-    for (const std::string& line : account().heldBack) {
+    StartupAccount& kept = account();
+    const std::scoped_lock lock(kept.mutex);
+    for (const std::string& line : kept.heldBack) {
         writeLine(line);
     }
-    account().heldBack.clear();
+    kept.heldBack.clear();
+    kept.holdingBack = false;
 }
 
 } // namespace window

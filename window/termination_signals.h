@@ -5,33 +5,40 @@
 
 #include <array>
 #include <csignal>
-#include <cstddef>
 #include <functional>
+#include <optional>
 
 namespace window {
 
 // SIGTERM (a session's logout), SIGINT (Ctrl+C) and SIGHUP (a closed terminal) end the game
-// through the event loop, the way the close button does, instead of killing it. The handler
-// only writes a byte into a pipe, which is all a signal handler may safely do.
+// through the event loop, the way the close button does, instead of killing it. They are
+// blocked from the start and read from a signalfd, so no signal handler runs at all.
 //
-// Several may live at once, and each hears every signal. They nest: each one puts back at its
-// end what it replaced, and one that ends before a newer one hands that to the newer one, so
-// the handlers stay in place for as long as any of them lives.
+// One at a time: a signal goes to whichever instance reads it first.
 class TerminationSignals final : public QObject {
     Q_OBJECT
 public:
-    // Throws std::system_error when a pipe or a handler cannot be had, leaving every signal's
-    // handler as it was.
+    static constexpr std::array<int, 3> handled{SIGTERM, SIGINT, SIGHUP};
+
+    // Blocks the signals in the calling thread and so in every thread it starts from then
+    // on, where the kernel keeps them until an instance reads them. First thing in main,
+    // before any thread starts: a thread that does not block them may still be handed one
+    // and die of it. A child process would inherit the block too; the game starts none.
+    static void block();
+
+    // Calls onSignal once for the signals that came together, those that waited from
+    // before it existed included, when the event loop next runs. A signal sent to one other
+    // thread of the game alone (pthread_kill) stays with that thread, which blocks it;
+    // nothing outside the game sends one so. Without a descriptor to read them from, it says so and
+    // unblocks them: they end the game at once, as they would without it, rather than never.
     explicit TerminationSignals(std::function<void()> onSignal, QObject* parent = nullptr);
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
     TerminationSignals(TerminationSignals&&) = delete;
     TerminationSignals& operator=(TerminationSignals&&) = delete;
-    ~TerminationSignals() override;
-
-    static constexpr std::array<int, 3> handled{SIGTERM, SIGINT, SIGHUP};
-    // The handler finds the pipes in a table of this size, as it may not allocate.
-    static constexpr std::size_t mostAtOnce = 8;
+    // The signals stay blocked: one that comes while the game ends waits unread, and the
+    // game ends with the 0 it ends with anyway, instead of being killed at the last moment.
+    ~TerminationSignals() override = default;
 
 private:
     class Descriptor {
@@ -50,22 +57,12 @@ private:
         int fd_;
     };
 
-    struct Pipe {
-        Descriptor readEnd;
-        Descriptor writeEnd;
-    };
-    using Dispositions = std::array<struct sigaction, handled.size()>;
-
-    static Pipe openPipe();
-    void install();
-    void drain();
+    void readSignals();
 
     std::function<void()> onSignal_;
-    Pipe pipe_;
-    // After the pipe, so that it is gone before the pipe closes.
-    QSocketNotifier notifier_;
-    std::size_t slot_ = 0;
-    Dispositions replaced_{};
+    Descriptor signalFd_;
+    // After the descriptor, so that it is gone before the descriptor closes.
+    std::optional<QSocketNotifier> notifier_;
 };
 
 } // namespace window

@@ -18,10 +18,11 @@ trap cleanup EXIT
 # shellcheck source-path=SCRIPTDIR source=../support/waiting.sh
 source "$(dirname "$0")/../support/waiting.sh"
 
-# The game catches all three signals once their bits (1 HUP, 2 INT, 15 TERM) are set.
-catches_all() {
+# The game holds all three signals for itself once their bits (1 HUP, 2 INT, 15 TERM) are
+# set in its blocked mask, from the start of its main on.
+blocks_all() {
     local mask
-    mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$game/status" 2>/dev/null) || return 1
+    mask=$(awk '/^SigBlk:/ {print $2}' "/proc/$game/status" 2>/dev/null) || return 1
     (((0x$mask & 0x4003) == 0x4003))
 }
 
@@ -37,7 +38,7 @@ check() {
     env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime-$signal" \
         "$program" >"$work/out" 2>"$work/err" &
     game=$!
-    wait_until 30 catches_all || fail "$signal: the game never caught the end signals: $(cat "$work/err")"
+    wait_until 30 blocks_all || fail "$signal: the game never blocked the end signals: $(cat "$work/err")"
     kill -s "$signal" "$game"
     wait_until 10 gone || fail "$signal: the game did not end"
     local status=0

@@ -1,191 +1,43 @@
 #include "window/termination_signals.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
-#include <cerrno>
 #include <csignal>
 #include <cstddef>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <ctime>
 #include <filesystem>
-#include <iostream>
 #include <iterator>
-#include <linux/audit.h>
-#include <linux/bpf_common.h>
-#include <linux/filter.h>
-#include <linux/prctl.h>
-#include <linux/seccomp.h>
-#include <memory>
-#include <optional>
 #include <ostream>
-#include <signal.h> // NOLINT(modernize-deprecated-headers): sigaction is POSIX
+#include <pthread.h>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): sigpending and sigtimedwait are POSIX
 #include <string.h> // NOLINT(modernize-deprecated-headers): sigabbrev_np is glibc's
 #include <string>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
-#include <system_error>
+#include <sys/resource.h>
+#include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace window {
 namespace {
 
-std::atomic<int> caughtBefore{0}; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
-
-extern "C" void noteSignal(int signal) {
-    caughtBefore.store(signal);
+bool isPending(int signal) {
+    sigset_t pending{};
+    return ::sigpending(&pending) == 0 && sigismember(&pending, signal) == 1;
 }
 
-class TerminationSignalsTest : public ::testing::TestWithParam<int> {};
-
-// The signal arrives in this very process, as a logout or Ctrl+C would send it, and the
-// window closes through the event loop; afterwards the handler that was there is back.
-TEST_P(TerminationSignalsTest, ClosesTheWindowThenGivesTheSignalBack) {
-    const int signal = GetParam();
-    struct sigaction mine = {};
-    mine.sa_handler = noteSignal;
-    sigemptyset(&mine.sa_mask);
-    struct sigaction before = {};
-    ASSERT_EQ(::sigaction(signal, &mine, &before), 0);
-    caughtBefore.store(0);
-
-    QWidget window;
-    window.show();
-    int closes = 0;
-    {
-        const TerminationSignals endOnSignal([&] {
-            ++closes;
-            window.close();
-        });
-        ASSERT_EQ(::kill(::getpid(), signal), 0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
-        EXPECT_EQ(closes, 1);
-        EXPECT_EQ(caughtBefore.load(), 0) << "the earlier handler saw the signal too";
+bool anyPending() {
+    bool any = false;
+    for (const int signal : TerminationSignals::handled) {
+        any = any || isPending(signal);
     }
-    // To this thread, so that the handler has run when raise() returns.
-    ASSERT_EQ(::raise(signal), 0);
-    EXPECT_EQ(caughtBefore.load(), signal);
-    EXPECT_EQ(closes, 1);
-    ::sigaction(signal, &before, nullptr);
-}
-
-INSTANTIATE_TEST_SUITE_P(EndSignals, TerminationSignalsTest,
-                         ::testing::ValuesIn(TerminationSignals::handled),
-                         [](const ::testing::TestParamInfo<int>& row) {
-                             return std::string(sigabbrev_np(row.param));
-                         });
-
-// The handler in place for a signal while it lives, and the one before it back at its end.
-class SignalHandlerInPlace {
-public:
-    SignalHandlerInPlace(int signal, void (*handler)(int))
-        : signal_(signal) {
-        struct sigaction action = {};
-        action.sa_handler = handler;
-        sigemptyset(&action.sa_mask);
-        installed_ = ::sigaction(signal_, &action, &before_) == 0;
-    }
-    SignalHandlerInPlace(const SignalHandlerInPlace&) = delete;
-    SignalHandlerInPlace& operator=(const SignalHandlerInPlace&) = delete;
-    SignalHandlerInPlace(SignalHandlerInPlace&&) = delete;
-    SignalHandlerInPlace& operator=(SignalHandlerInPlace&&) = delete;
-    ~SignalHandlerInPlace() { ::sigaction(signal_, &before_, nullptr); }
-
-    [[nodiscard]] bool installed() const { return installed_; }
-
-private:
-    int signal_;
-    struct sigaction before_ = {};
-    bool installed_ = false;
-};
-
-struct EndingOrder {
-    const char* name;
-    bool firstEndsFirst;
-};
-
-void PrintTo(const EndingOrder& order, std::ostream* out) {
-    *out << order.name;
-}
-
-class TerminationSignalsNestingTest : public ::testing::TestWithParam<EndingOrder> {};
-
-// Two at once, as a test or a second window might make: each hears the signal, and the one
-// that remains goes on hearing it whichever ends first, until the last gives it back.
-TEST_P(TerminationSignalsNestingTest, TheOneThatRemainsStillHearsTheSignal) {
-    const SignalHandlerInPlace earlier(SIGTERM, noteSignal);
-    ASSERT_TRUE(earlier.installed());
-    caughtBefore.store(0);
-    int heardByFirst = 0;
-    int heardBySecond = 0;
-    auto first = std::make_unique<TerminationSignals>([&] { ++heardByFirst; });
-    auto second = std::make_unique<TerminationSignals>([&] { ++heardBySecond; });
-
-    ASSERT_EQ(::raise(SIGTERM), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return heardByFirst == 1 && heardBySecond == 1; }))
-        << "heard by the first " << heardByFirst << ", by the second " << heardBySecond;
-
-    const bool firstEndsFirst = GetParam().firstEndsFirst;
-    (firstEndsFirst ? first : second).reset();
-    int& heardByTheRest = firstEndsFirst ? heardBySecond : heardByFirst;
-    ASSERT_EQ(::raise(SIGTERM), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return heardByTheRest == 2; }))
-        << "the one that remains heard it " << heardByTheRest << " times";
-    EXPECT_EQ(caughtBefore.load(), 0) << "the earlier handler is back while one remains";
-
-    (firstEndsFirst ? second : first).reset();
-    ASSERT_EQ(::raise(SIGTERM), 0);
-    EXPECT_EQ(caughtBefore.load(), SIGTERM);
-}
-
-INSTANTIATE_TEST_SUITE_P(Orders, TerminationSignalsNestingTest,
-                         ::testing::Values(EndingOrder{"FirstEndsFirst", true},
-                                           EndingOrder{"LastEndsFirst", false}),
-                         [](const ::testing::TestParamInfo<EndingOrder>& row) {
-                             return std::string(row.param.name);
-                         });
-
-constexpr sock_filter statement(std::uint32_t code, std::uint32_t operand) {
-    return {static_cast<std::uint16_t>(code), 0, 0, operand};
-}
-
-constexpr sock_filter jumpIfEqual(std::uint32_t value, std::uint8_t skipIfEqual,
-                                  std::uint8_t skipOtherwise) {
-    return {static_cast<std::uint16_t>(BPF_JMP | BPF_JEQ | BPF_K), skipIfEqual, skipOtherwise,
-            value};
-}
-
-#if defined(__x86_64__)
-constexpr std::uint32_t thisArchitecture = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__)
-constexpr std::uint32_t thisArchitecture = AUDIT_ARCH_AARCH64;
-#else
-constexpr std::uint32_t thisArchitecture = 0;
-#endif
-
-// From here on, this thread's kernel refuses any handler for the signal, as it refuses one
-// for SIGKILL.
-bool refuseHandlersFor(int signal) {
-    std::array<sock_filter, 8> program{
-        statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        jumpIfEqual(thisArchitecture, 0, 5),
-        statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        jumpIfEqual(SYS_rt_sigaction, 0, 3),
-        // The signal's number, in the low half of the first argument on these machines.
-        statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args)),
-        jumpIfEqual(static_cast<std::uint32_t>(signal), 0, 1),
-        statement(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
-        statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
-    // NOLINTBEGIN(cppcoreguidelines-pro-type-vararg): prctl takes its arguments so
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
-    // NOLINTEND(cppcoreguidelines-pro-type-vararg)
+    return any;
 }
 
 std::ptrdiff_t openDescriptors() {
@@ -193,53 +45,174 @@ std::ptrdiff_t openDescriptors() {
                          std::filesystem::directory_iterator());
 }
 
-bool holds(int signal, void (*handler)(int)) {
-    struct sigaction now = {};
-    return ::sigaction(signal, nullptr, &now) == 0 && now.sa_handler == handler;
+// Lets the event loop run a few times: a descriptor left readable would wake it again.
+void runTheLoopAWhile() {
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::processEvents();
+    }
 }
 
-// The constructor's exception, if it throws one.
-std::optional<std::string> constructionFailure() {
-    try {
-        const TerminationSignals endOnSignal([] {});
-    } catch (const std::system_error& error) {
-        return error.what();
+// Every test reads what it sends; what one leaves behind is taken away here, so that it
+// cannot pass for the next test's.
+class TerminationSignalsTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        sigset_t set{};
+        sigemptyset(&set);
+        for (const int signal : TerminationSignals::handled) {
+            sigaddset(&set, signal);
+        }
+        const timespec now{};
+        while (::sigtimedwait(&set, nullptr, &now) > 0) {
+        }
     }
-    return std::nullopt;
+};
+
+// A way to send a signal, and whether it is sent before the instance exists, as one that
+// comes while Qt starts is.
+struct Delivery {
+    const char* name;
+    void (*send)(int signal);
+    bool beforeTheInstance;
+};
+
+void toTheProcess(int signal) {
+    ::kill(::getpid(), signal);
 }
 
-// In a child, whose kernel then refuses the last signal's handler: the constructor must say
-// so, and leave the signals before it with their handlers, and no descriptor open. The exit
-// code is 0 when all of that holds.
-int exitAfterARefusedHandler() {
-    const SignalHandlerInPlace earlierTerm(SIGTERM, noteSignal);
-    const SignalHandlerInPlace earlierInt(SIGINT, noteSignal);
-    if (!refuseHandlersFor(TerminationSignals::handled.back())) {
-        std::cerr << "no filter: " << std::strerror(errno) << '\n';
-        return 2;
+void toThisThread(int signal) {
+    ::raise(signal);
+}
+
+void toTheProcessFromAnotherThread(int signal) {
+    std::thread([signal] { ::kill(::getpid(), signal); }).join();
+}
+
+void toThisThreadFromAnotherThread(int signal) {
+    const pthread_t reader = ::pthread_self();
+    std::thread([reader, signal] { ::pthread_kill(reader, signal); }).join();
+}
+
+constexpr std::array deliveries{
+    Delivery{"ToTheProcess", toTheProcess, false},
+    Delivery{"ToThisThread", toThisThread, false},
+    Delivery{"ToTheProcessFromAnotherThread", toTheProcessFromAnotherThread, false},
+    Delivery{"ToThisThreadFromAnotherThread", toThisThreadFromAnotherThread, false},
+    Delivery{"ToTheProcessBeforeTheInstance", toTheProcess, true},
+    Delivery{"ToThisThreadBeforeTheInstance", toThisThread, true},
+};
+
+void PrintTo(const Delivery& delivery, std::ostream* out) {
+    *out << delivery.name;
+}
+
+class TerminationSignalsDeliveryTest
+    : public TerminationSignalsTest,
+      public ::testing::WithParamInterface<std::tuple<int, Delivery>> {};
+
+// The signal closes the window through the event loop, on the thread that made the instance,
+// once, and nothing of it is left waiting.
+TEST_P(TerminationSignalsDeliveryTest, ClosesTheWindowThroughTheEventLoop) {
+    const auto [signal, delivery] = GetParam();
+    QWidget window;
+    window.show();
+    if (delivery.beforeTheInstance) {
+        delivery.send(signal);
+        ASSERT_TRUE(isPending(signal)) << "the signal was not blocked";
     }
+    int closes = 0;
+    const QThread* ranOn = nullptr;
+    const TerminationSignals endOnSignal([&] {
+        ++closes;
+        ranOn = QThread::currentThread();
+        window.close();
+    });
+    if (!delivery.beforeTheInstance) {
+        delivery.send(signal);
+    }
+    EXPECT_EQ(closes, 0) << "the action ran outside the event loop";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
+    runTheLoopAWhile();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(ranOn, QCoreApplication::instance()->thread());
+    EXPECT_FALSE(anyPending()) << "a signal is still waiting to be read";
+}
+
+INSTANTIATE_TEST_SUITE_P(EndSignals, TerminationSignalsDeliveryTest,
+                         ::testing::Combine(::testing::ValuesIn(TerminationSignals::handled),
+                                            ::testing::ValuesIn(deliveries)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, Delivery>>& row) {
+                             return std::string(sigabbrev_np(std::get<0>(row.param))) +
+                                    std::get<1>(row.param).name;
+                         });
+
+// SIGTERM, SIGINT and SIGHUP that wait together are read together and run the action once;
+// one that comes after runs it again.
+TEST_F(TerminationSignalsTest, SignalsThatWaitTogetherRunTheActionOnce) {
+    int runs = 0;
+    const TerminationSignals endOnSignal([&] { ++runs; });
+    for (const int signal : TerminationSignals::handled) {
+        ::raise(signal);
+        ::kill(::getpid(), signal);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs > 0; }));
+    runTheLoopAWhile();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(anyPending());
+
+    ::raise(SIGINT);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs > 1; }));
+    runTheLoopAWhile();
+    EXPECT_EQ(runs, 2);
+}
+
+// At its end the descriptor is closed and the signals stay blocked: one that comes while the
+// game ends waits instead of killing it.
+TEST_F(TerminationSignalsTest, AfterItsEndASignalWaitsAndNoDescriptorIsLeft) {
     const std::ptrdiff_t openBefore = openDescriptors();
-    const std::optional<std::string> failure = constructionFailure();
-    if (!failure) {
-        std::cerr << "no exception for a refused handler\n";
-        return 1;
+    int runs = 0;
+    {
+        const TerminationSignals endOnSignal([&] { ++runs; });
+        EXPECT_EQ(openDescriptors(), openBefore + 1);
     }
-    std::cerr << "refused: " << *failure << '\n';
-    const bool handlersAsTheyWere = holds(SIGTERM, noteSignal) && holds(SIGINT, noteSignal);
-    const std::ptrdiff_t openAfter = openDescriptors();
-    std::cerr << "handlers as they were: " << std::boolalpha << handlersAsTheyWere
-              << "; descriptors open before " << openBefore << ", after " << openAfter << '\n';
-    return handlersAsTheyWere && openAfter == openBefore ? 0 : 1;
+    EXPECT_EQ(openDescriptors(), openBefore);
+    ::raise(SIGTERM);
+    EXPECT_TRUE(isPending(SIGTERM));
+    runTheLoopAWhile();
+    EXPECT_EQ(runs, 0);
 }
 
-TEST(TerminationSignalsRefused, AHandlerTheSystemRefusesLeavesEverythingAsItWas) {
-    if (thisArchitecture == 0) {
-        GTEST_SKIP() << "no filter for this machine's system calls";
-    }
+// In a child that can open no descriptor: it sends itself SIGTERM, and ends with a code of
+// its own only if the signal did not end it.
+[[noreturn]] void sendTheSignalWithoutADescriptor() {
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_NOFILE, &none);
+    int runs = 0;
+    const TerminationSignals endOnSignal([&] { ++runs; });
+    ::kill(::getpid(), SIGTERM);
+    runTheLoopAWhile();
+    std::_Exit(runs == 0 ? 2 : 3);
+}
+
+// No descriptor to be had: the game still starts, says why, and the signals end it at once,
+// as they would end any program, instead of waiting unread for ever.
+TEST(TerminationSignalsWithoutADescriptor, TheSignalsEndTheProgramAtOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::_Exit(exitAfterARefusedHandler()), ::testing::ExitedWithCode(0),
-                "refused: sigaction");
+    EXPECT_EXIT(sendTheSignalWithoutADescriptor(), ::testing::KilledBySignal(SIGTERM),
+                "The end signals cannot be read.*signalfd");
 }
 
 } // namespace
 } // namespace window
+
+// As the game's main does, the signals are blocked before the application object starts any
+// thread: a thread that did not block them could be handed one and die of it.
+int main(int argc, char* argv[]) {
+    window::TerminationSignals::block();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    }
+    const QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
