@@ -36,9 +36,8 @@ std::array<xcb_atom_t, 3> internAtoms(xcb_connection_t* connection) {
                                                     "_NET_SUPPORTING_WM_CHECK", "WM_STATE"};
     std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
     for (std::size_t i = 0; i < names.size(); ++i) {
-        cookies.at(i) = xcb_intern_atom(connection, 0,
-                                        static_cast<std::uint16_t>(names.at(i).size()),
-                                        names.at(i).data());
+        cookies.at(i) = xcb_intern_atom(
+            connection, 0, static_cast<std::uint16_t>(names.at(i).size()), names.at(i).data());
     }
     std::array<xcb_atom_t, names.size()> atoms{};
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -134,8 +133,7 @@ bool X11FrameWatch::frameAwaited(const QMargins& qtFrame) const {
     constexpr std::uint32_t sides = 4;
     const auto extents = owned(xcb_get_property_reply(
         connection_,
-        xcb_get_property(connection_, 0, id_, atoms_.at(frameExtents), XCB_ATOM_CARDINAL, 0,
-                         sides),
+        xcb_get_property(connection_, 0, id_, atoms_.at(frameExtents), XCB_ATOM_CARDINAL, 0, sides),
         nullptr));
     if (extents == nullptr || !windowManagerRuns()) {
         return false;

@@ -273,6 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // xprop's _NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 20, 5 for the game under openbox.
         FrameCase{"openbox", {1, 1, 20, 5}, true},
+        // No window manager, or one that draws no frame.
         FrameCase{"no frame", {0, 0, 0, 0}, true},
         FrameCase{"a pixel left across", {639, 640, 0, 0}, true},
         FrameCase{"a pixel left down", {0, 0, 1000, 23}, true},
