@@ -91,6 +91,7 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     view_->canvas()->setFont(labelFont_);
     setCentralWidget(view_);
 
+    // The form's own name for it.
     movetimer->setObjectName(QStringLiteral("movetimer"));
     // The menu tells assistive technology that focus went to its item; it is in the field
     // again once the menu is done with the command.

@@ -35,9 +35,9 @@ void TickTimer::arm() {
 }
 
 void TickTimer::fired() {
-    // The grid learns that this tick fired before the next is armed, and both come before
-    // the game's tick: armed from the grid as it stood, the timer would skip the next tick,
-    // and the tick that empties the field stops the timer again.
+    // Before the game's tick: armed from the grid as it stood before this tick, the timer
+    // would skip the next one; and the tick that empties the field must find the timer
+    // armed, to stop it.
     grid_.fired();
     if (wanted_) {
         arm();

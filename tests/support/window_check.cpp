@@ -1,11 +1,9 @@
 #include "tests/support/window_check.h"
 
 #include "rules/colour.h"
-#include "rules/game.h"
 #include "rules/random_source.h"
 #include "tests/support/window_parts.h"
 #include "window/field_view.h"
-#include "window/frame_pacer.h"
 #include "window/tair.h"
 #include "window_core/auto_scroll.h"
 #include "window_core/field.h"
