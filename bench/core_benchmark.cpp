@@ -46,10 +46,8 @@ void pressOnEmptyField(benchmark::State& state) {
     bench::FilledField filled(state.range(0), 680, 420);
     const window::PointerEvent event{window::MouseButton::left, 600, 400};
     for (auto _ : state) {
-        (void)filled.session.press(event);
-        if (filled.session.release(event).kind == window::PointerOutcome::Kind::miss) {
-            filled.session.miss();
-        }
+        filled.session.press(event);
+        filled.session.release(event);
     }
 }
 BENCHMARK(pressOnEmptyField)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
@@ -84,30 +82,27 @@ void pressThatHits(benchmark::State& state) {
         const window::PointerEvent event{window::MouseButton::right, points[next].first,
                                          points[next].second};
         ++next;
-        const window::PointerOutcome outcome = filled->session.press(event);
-        if (outcome.kind == window::PointerOutcome::Kind::hit) {
-            filled->session.hit(outcome.target);
-        }
+        filled->session.press(event);
     }
     state.counters["hits"] = static_cast<double>(filled->session.score().hitcount);
 }
 BENCHMARK(pressThatHits)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
-// The hit handler alone on the newest target, whose id is asked for before the clock runs:
-// the newest target is the first the search tries, where it stands.
+// A press on the newest target, where it was drawn: the first the search tries there, so
+// that the hit handler runs nearly alone.
 void hitHandler(benchmark::State& state) {
     bench::FilledField filled(state.range(0), 680, 420);
     for (auto _ : state) {
         state.PauseTiming();
         filled.session.pull();
-        const window::Element newest = filled.field().elements().topmostAt(
-            filled.random.newestLeft(), filled.random.newestTop());
-        if (newest.kind != window::Element::Kind::target) {
+        const auto x = static_cast<std::int16_t>(filled.random.newestLeft());
+        const auto y = static_cast<std::int16_t>(filled.random.newestTop());
+        if (filled.field().elements().topmostAt(x, y).kind != window::Element::Kind::target) {
             state.SkipWithError("the newest target is not where it was drawn");
             break;
         }
         state.ResumeTiming();
-        filled.session.hit(newest.target);
+        filled.session.press(window::PointerEvent{window::MouseButton::right, x, y});
     }
 }
 BENCHMARK(hitHandler)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);

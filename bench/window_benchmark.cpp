@@ -89,7 +89,6 @@ BENCHMARK_CAPTURE(paintVolleyTick, painterFills, painterFills)->Unit(benchmark::
 // The game's own window repainting its whole field through the platform's backing store.
 void repaintWindow(benchmark::State& state) {
     window::Tair window(std::make_unique<rules::ClockSeededRandom>());
-    window.holdTicks();
     window.show();
     for (std::int64_t launched = 0; launched < state.range(0);
          launched += rules::Game::targetsPerVolley) {
@@ -97,6 +96,7 @@ void repaintWindow(benchmark::State& state) {
     }
     QCoreApplication::processEvents();
     QWidget* canvas = window.view()->canvas();
+    // The loop runs no events, so no tick moves the targets while it measures.
     for (auto _ : state) {
         canvas->repaint();
     }

@@ -26,7 +26,11 @@ QRegion regionOf(const DirtyArea& dirty, const QRect& wholeField) {
 }
 
 FramePacer::FramePacer(FieldCanvas& canvas)
-    : canvas_(canvas) {
+    : QObject(&canvas)
+    , canvas_(canvas)
+    , timer_(this) {
+    // Runs while a frame is held back for the next refresh, and the screen shows the last one.
+    timer_.setObjectName(QStringLiteral("nextFrame"));
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &FramePacer::flush);
 }

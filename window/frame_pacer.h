@@ -16,14 +16,12 @@ QRegion regionOf(const DirtyArea& dirty, const QRect& wholeField);
 
 // Turns what changed into repaints of the canvas: at most one frame per display refresh,
 // and never more than half the time spent painting, so that a flood of input on a crowded
-// field is not starved. A lone change is still painted at once.
+// field is not starved. A lone change is still painted at once. The canvas owns it.
 class FramePacer final : public QObject {
 public:
     explicit FramePacer(FieldCanvas& canvas);
 
     void request(const DirtyArea& dirty);
-    // Whether a frame is held back for the next refresh: the screen shows the last one.
-    [[nodiscard]] bool framePending() const { return timer_.isActive(); }
 
 private:
     void flush();

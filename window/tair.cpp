@@ -4,6 +4,7 @@
 #include "rules/random_source.h"
 #include "window/field_view.h"
 #include "window/frame_fitter.h"
+#include "window/frame_pacer.h"
 #include "window_core/field.h"
 #include "window_core/form_description.h"
 #include "window_core/pointer_router.h"
@@ -78,8 +79,8 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     , new1(MainMenu1->addAction(qs(form::newCaption)))
     , pull1(MainMenu1->addAction(qs(form::pullCaption)))
     , view_(new FieldView(session_.field(), *this, this))
-    , ticks_(*movetimer, form::tickInterval)
-    , pacer_(*view_->canvas())
+    , pacer_(new FramePacer(*view_->canvas()))
+    , ticks_(*movetimer, form::tickInterval, [this] { movetimerTimer(); })
     , accessibility_(*view_->canvas(), *MainMenu1) {
     setWindowTitle(qs(form::caption));
     resize(form::outerWidth, form::outerHeight);
@@ -90,10 +91,8 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     view_->canvas()->setFont(labelFont_);
     setCentralWidget(view_);
 
-    // The grid of ticks starts with the window; the timer wakes the process only while
-    // targets fly.
-    connect(movetimer, &QTimer::timeout, this, &Tair::movetimerTimer);
-
+    // The form's own name for it.
+    movetimer->setObjectName(QStringLiteral("movetimer"));
     // The menu tells assistive technology that focus went to its item; it is in the field
     // again once the menu is done with the command.
     connect(new1, &QAction::triggered, this, [this] {
@@ -137,33 +136,12 @@ void Tair::newClick() {
     handle([this] { session_.startNew(); });
 }
 
-void Tair::shoot(const PointerOutcome& outcome) {
-    switch (outcome.kind) {
-    case PointerOutcome::Kind::hit:
-        vanilla(outcome.target);
-        break;
-    case PointerOutcome::Kind::miss:
-        FormClick();
-        break;
-    case PointerOutcome::Kind::nothing:
-        break;
-    }
-}
-
-void Tair::vanilla(TargetId target) {
-    session_.hit(target);
-}
-
-void Tair::FormClick() {
-    session_.miss();
-}
-
 void Tair::pointerPressed(const PointerEvent& event) {
-    handle([this, &event] { shoot(session_.press(event)); });
+    handle([this, &event] { session_.press(event); });
 }
 
 void Tair::pointerReleased(const PointerEvent& event) {
-    handle([this, &event] { shoot(session_.release(event)); });
+    handle([this, &event] { session_.release(event); });
 }
 
 void Tair::fieldResized(int width, int height) {
@@ -237,7 +215,7 @@ void Tair::showResult() {
     if (changes.layoutChanged) {
         view_->showLayout();
     }
-    pacer_.request(changes.dirty);
+    pacer_->request(changes.dirty);
     accessibility_.announceChanges();
 }
 

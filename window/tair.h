@@ -3,7 +3,6 @@
 #include "rules/random_source.h"
 #include "window/field_accessible.h"
 #include "window/field_view.h"
-#include "window/frame_pacer.h"
 #include "window/tick_timer.h"
 #include "window_core/session.h"
 
@@ -19,6 +18,8 @@ class QMenuBar;
 class QTimer;
 
 namespace window {
+
+class FramePacer;
 
 // The game's one window: its parts, its handlers, and the guard that keeps every failure
 // inside the handler that raised it.
@@ -43,24 +44,11 @@ public:
     // Where a failure inside a handler is reported; a message box unless replaced.
     void setFailureReporter(FailureReporter reporter) { reportFailure_ = std::move(reporter); }
 
-    [[nodiscard]] const rules::Score& score() const { return session_.score(); }
-    [[nodiscard]] const Field& field() const { return session_.field(); }
     [[nodiscard]] FieldView* view() const { return view_; }
-    [[nodiscard]] QAction* newAction() const { return new1; }
-    [[nodiscard]] QAction* pullAction() const { return pull1; }
-    [[nodiscard]] QTimer* timer() const { return movetimer; }
-    [[nodiscard]] const TickTimer& ticks() const { return ticks_; }
-    // While held the timer does not tick: the test fires each tick through movetimerTimer().
-    void holdTicks(bool held = true) { ticks_.hold(held); }
     [[nodiscard]] FieldAccessibility& accessibility() { return accessibility_; }
-    [[nodiscard]] const FramePacer& pacer() const { return pacer_; }
 
 private:
     void FormCreate();
-    // What a press or a release meant, inside its guarded handler.
-    void shoot(const PointerOutcome& outcome);
-    void vanilla(TargetId target);
-    void FormClick();
 
     void pointerPressed(const PointerEvent& event) override;
     void pointerReleased(const PointerEvent& event) override;
@@ -89,8 +77,8 @@ private:
     QAction* new1;
     QAction* pull1;
     FieldView* view_;
+    FramePacer* pacer_;
     TickTimer ticks_;
-    FramePacer pacer_;
     FieldAccessibility accessibility_;
 };
 

@@ -4,16 +4,18 @@
 
 #include <bits/chrono.h>
 #include <chrono>
+#include <functional>
+#include <utility>
 
 namespace window {
 
-TickTimer::TickTimer(QTimer& timer, std::chrono::milliseconds interval)
+TickTimer::TickTimer(QTimer& timer, std::chrono::milliseconds interval, std::function<void()> tick)
     : timer_(timer)
-    , grid_(interval) {
+    , grid_(interval)
+    , tick_(std::move(tick)) {
     start_.start();
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setSingleShot(true);
-    // Connected before the game's handler, so that the grid knows the tick fired first.
     connect(&timer_, &QTimer::timeout, this, &TickTimer::fired);
 }
 
@@ -26,35 +28,21 @@ void TickTimer::setWanted(bool wanted) {
     }
 }
 
-void TickTimer::hold(bool held) {
-    held_ = held;
-    timer_.stop();
-    setWanted(wanted_);
-}
-
-std::chrono::milliseconds TickTimer::interval() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(grid_.interval());
-}
-
-bool TickTimer::waking() const {
-    return timer_.isActive();
-}
-
 void TickTimer::arm() {
-    if (held_) {
-        return;
-    }
     const TickGrid::Duration wait = grid_.waitFrom(TickGrid::Duration{start_.nsecsElapsed()});
     // Rounded up: a timer in whole milliseconds never fires before the tick is due.
     timer_.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
 }
 
 void TickTimer::fired() {
+    // Before the game's tick: armed from the grid as it stood before this tick, the timer
+    // would skip the next one; and the tick that empties the field must find the timer
+    // armed, to stop it.
     grid_.fired();
-    // The game's handler runs next and may find the field empty, which stops the timer again.
     if (wanted_) {
         arm();
     }
+    tick_();
 }
 
 } // namespace window

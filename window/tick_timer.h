@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <functional>
 
 class QTimer;
 
@@ -15,17 +16,12 @@ namespace window {
 // nothing flies the process sleeps, and the first tick after a pull comes where the grid says.
 class TickTimer final : public QObject {
 public:
-    // The grid starts now; `timer` fires each tick and is re-armed for the next.
-    TickTimer(QTimer& timer, std::chrono::milliseconds interval);
+    // The grid starts now; `timer` fires each tick, which runs `tick` once the timer is
+    // armed for the next.
+    TickTimer(QTimer& timer, std::chrono::milliseconds interval, std::function<void()> tick);
 
     // Whether ticks would change anything; while not, nothing wakes the process for them.
     void setWanted(bool wanted);
-    // While held the timer never wakes the process: for tests that fire the ticks themselves.
-    void hold(bool held);
-
-    [[nodiscard]] std::chrono::milliseconds interval() const;
-    // Whether the timer is armed to wake the process.
-    [[nodiscard]] bool waking() const;
 
 private:
     void arm();
@@ -34,8 +30,8 @@ private:
     QTimer& timer_;
     TickGrid grid_;
     QElapsedTimer start_;
+    std::function<void()> tick_;
     bool wanted_ = false;
-    bool held_ = false;
 };
 
 } // namespace window

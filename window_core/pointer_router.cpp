@@ -26,8 +26,12 @@ PointerOutcome PointerRouter::press(const PointerEvent& event) {
     if (event.button == MouseButton::other) {
         return {};
     }
-    const Element receiver = receiverAt(event.x, event.y);
     const bool left = event.button == MouseButton::left;
+    // One left button is not pressed twice: a holder still there lost its release, to a
+    // message box opened during the press or to a compositor that took the pointer away. That
+    // release came outside the field, where it scores nothing, and this press finds its own.
+    const Element receiver =
+        left ? elements_.topmostAt(event.x, event.y) : receiverAt(event.x, event.y);
     if (left) {
         // Whoever takes the mouse on a left press keeps it to the release; a plain press
         // also marks it for a click, the second press of a double-click on the field does not.

@@ -31,7 +31,8 @@ struct PointerOutcome {
 
 // Decides what each press and release on the field means. Whoever takes a left press
 // holds the mouse until the left release, and is clicked when it was pressed plainly and
-// the release lands inside it; a press on a target is a hit at once.
+// the release lands inside it; a press on a target is a hit at once. A left press while the
+// mouse is held means the release before it was lost.
 class PointerRouter {
 public:
     explicit PointerRouter(const StackingList& elements)

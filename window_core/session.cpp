@@ -38,23 +38,28 @@ void Session::tick() {
     settle();
 }
 
-// Routing changes nothing on the field, so there is nothing to settle until it is scored.
 PointerOutcome Session::press(const PointerEvent& event) {
-    return router_.press(event);
+    return score(router_.press(event));
 }
 
 PointerOutcome Session::release(const PointerEvent& event) {
-    return router_.release(event, field_.fieldWidth(), field_.fieldHeight());
+    return score(router_.release(event, field_.fieldWidth(), field_.fieldHeight()));
 }
 
-void Session::hit(TargetId target) {
-    game_.vanilla(target);
+PointerOutcome Session::score(const PointerOutcome& outcome) {
+    switch (outcome.kind) {
+    case PointerOutcome::Kind::hit:
+        game_.vanilla(outcome.target);
+        break;
+    case PointerOutcome::Kind::miss:
+        game_.FormClick();
+        break;
+    case PointerOutcome::Kind::nothing:
+        // Routing alone changes nothing on the field, so there is nothing to settle.
+        return outcome;
+    }
     settle();
-}
-
-void Session::miss() {
-    game_.FormClick();
-    settle();
+    return outcome;
 }
 
 void Session::resize(std::int32_t width, std::int32_t height) {
@@ -73,13 +78,24 @@ void Session::setScrollBarThickness(std::int32_t thickness) {
 }
 
 void Session::settle() {
-    if (field_.layOutScrollBars()) {
-        layoutChanged_ = true;
-    }
+    field_.layOutScrollBars();
 }
 
 SessionChanges Session::takeChanges() {
-    return SessionChanges{std::exchange(layoutChanged_, false), field_.takeDirtyArea()};
+    // Most ticks move targets and leave the bars as they were, hidden ones above all, whose
+    // range follows the targets but is never shown.
+    const ScrollLayout& layout = field_.scrollLayout();
+    const auto placedAlike = [](const ScrollBarState& bar, const ScrollBarState& shown) {
+        return bar.shown ? bar == shown : !shown.shown;
+    };
+    const bool layoutChanged = layout.clientWidth != shownLayout_.clientWidth ||
+                               layout.clientHeight != shownLayout_.clientHeight ||
+                               !placedAlike(layout.horizontal, shownLayout_.horizontal) ||
+                               !placedAlike(layout.vertical, shownLayout_.vertical) ||
+                               field_.scrollBarThickness() != shownThickness_;
+    shownLayout_ = layout;
+    shownThickness_ = field_.scrollBarThickness();
+    return SessionChanges{layoutChanged, field_.takeDirtyArea()};
 }
 
 } // namespace window

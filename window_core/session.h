@@ -2,6 +2,7 @@
 
 #include "rules/game.h"
 #include "rules/random_source.h"
+#include "window_core/auto_scroll.h"
 #include "window_core/dirty_area.h"
 #include "window_core/field.h"
 #include "window_core/pointer_router.h"
@@ -10,7 +11,8 @@
 
 namespace window {
 
-// What an event changed for the screen: the bars to place again, and the area to repaint.
+// What an event changed for the screen: whether the bars and the client they leave must be
+// placed again, and the area to repaint.
 struct SessionChanges {
     bool layoutChanged = false;
     DirtyArea dirty;
@@ -30,9 +32,6 @@ struct SessionStart {
 // benchmarks: the field, the play rules on it and the pointer routing. Every event that
 // changes the field ends with the scroll bars laid out once, and what changed is kept for
 // the next frame.
-//
-// A press or a release only says what it means; the caller scores it through hit() or
-// miss(), so that the window's own handlers stand between a press and the rules.
 class Session {
 public:
     Session(Field::TextMeasure measure, rules::RandomSource& random);
@@ -44,10 +43,9 @@ public:
     void pull();
     void startNew();
     void tick();
+    // Each scores what it meant, and returns that for whoever checks it.
     PointerOutcome press(const PointerEvent& event);
     PointerOutcome release(const PointerEvent& event);
-    void hit(TargetId target);
-    void miss();
     void resize(std::int32_t width, std::int32_t height);
     void scrollTo(ScrollAxis axis, std::int32_t position);
     void setScrollBarThickness(std::int32_t thickness);
@@ -62,10 +60,14 @@ public:
     [[nodiscard]] const PointerRouter& router() const { return router_; }
 
 private:
+    PointerOutcome score(const PointerOutcome& outcome);
+
     Field field_;
     rules::Game game_;
     PointerRouter router_;
-    bool layoutChanged_ = false;
+    // What the last changes taken left on screen, to tell whether the bars moved since.
+    ScrollLayout shownLayout_;
+    std::int32_t shownThickness_ = 0;
 };
 
 } // namespace window

@@ -21,8 +21,6 @@ public:
     // The tick that waitFrom() last named has fired.
     void fired() { lastFired_ = due_; }
 
-    [[nodiscard]] Duration interval() const { return interval_; }
-
 private:
     Duration interval_;
     // Tick numbers count from the start: tick k falls at k * interval.

@@ -203,7 +203,10 @@ public:
         beginEvent(EventName{"press", &event});
         std::optional<Element> receiver;
         if (event.button != MouseButton::other) {
-            receiver = receiverAt(event.x, event.y);
+            // A left press while the mouse is held follows a lost release, which scored
+            // nothing, and finds its own receiver.
+            receiver = event.button == MouseButton::left ? topmostAt(event.x, event.y)
+                                                         : receiverAt(event.x, event.y);
             if (event.button == MouseButton::left) {
                 held_ = true;
                 holder_ = *receiver;
@@ -211,7 +214,6 @@ public:
             }
         }
         const PointerOutcome outcome = session_.press(event);
-        testing::shoot(session_, outcome);
 
         const bool hitExpected = receiver && receiver->kind == Element::Kind::target;
         if (!hitExpected) {
@@ -268,7 +270,6 @@ public:
             clickMark_ = false;
         }
         const PointerOutcome outcome = session_.release(event);
-        testing::shoot(session_, outcome);
 
         const PointerOutcome due{missExpected ? PointerOutcome::Kind::miss
                                               : PointerOutcome::Kind::nothing};

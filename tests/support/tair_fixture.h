@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/fakes.h"
+#include "tests/support/window_parts.h"
 #include "window/tair.h"
 #include "window_core/form_description.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace window::testing {
@@ -35,12 +37,14 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([this] {
             return window->frameGeometry().size() == QSize(form::outerWidth, form::outerHeight);
         }));
-        window->holdTicks();
+        heldTicks.emplace(*window);
     }
 
     rules::testing::ScriptedRandom* random = nullptr;
     std::unique_ptr<Tair> window;
     std::vector<Failure> failures;
+    // Let go of for a test that runs on the real timer.
+    std::optional<TickHold> heldTicks;
 };
 
 } // namespace window::testing

@@ -2,7 +2,6 @@
 
 #include "window_core/field.h"
 #include "window_core/form_description.h"
-#include "window_core/pointer_router.h"
 #include "window_core/session.h"
 
 #include <cstdint>
@@ -20,20 +19,6 @@ inline Field::TextMeasure fixedWidthText() {
 // The window's start at the design resolution, on a field of the given size.
 inline SessionStart designStart(std::int32_t width = 680, std::int32_t height = 420) {
     return SessionStart{form::designDotsPerInch, form::designTextHeight, 16, width, height};
-}
-
-// Scores what a press or a release meant, as the window's handlers do.
-inline void shoot(Session& session, const PointerOutcome& outcome) {
-    switch (outcome.kind) {
-    case PointerOutcome::Kind::hit:
-        session.hit(outcome.target);
-        break;
-    case PointerOutcome::Kind::miss:
-        session.miss();
-        break;
-    case PointerOutcome::Kind::nothing:
-        break;
-    }
 }
 
 } // namespace window::testing

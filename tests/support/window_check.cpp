@@ -1,11 +1,9 @@
 #include "tests/support/window_check.h"
 
 #include "rules/colour.h"
-#include "rules/game.h"
 #include "rules/random_source.h"
-#include "tests/support/test_field.h"
+#include "tests/support/window_parts.h"
 #include "window/field_view.h"
-#include "window/frame_pacer.h"
 #include "window/tair.h"
 #include "window_core/auto_scroll.h"
 #include "window_core/field.h"
@@ -296,7 +294,7 @@ public:
         (void)QTest::qWaitFor([this] {
             return window_->frameGeometry().size() == QSize(form::outerWidth, form::outerHeight);
         });
-        window_->holdTicks();
+        heldTicks_ = std::make_unique<testing::TickHold>(*window_);
 
         FieldCanvas* canvas = window_->view()->canvas();
         const QFont font = canvas->font();
@@ -314,9 +312,9 @@ public:
 
         canvas->installEventFilter(this);
         window_->view()->installEventFilter(this);
-        connect(window_->pullAction(), &QAction::triggered, this,
+        connect(&testing::pullCommand(*window_), &QAction::triggered, this,
                 [this] { modelEvent([this] { model_->pull(); }); });
-        connect(window_->newAction(), &QAction::triggered, this,
+        connect(&testing::newCommand(*window_), &QAction::triggered, this,
                 [this] { modelEvent([this] { model_->startNew(); }); });
         window_->accessibility().setListener([this](QAccessibleEvent& event) { hear(event); });
         // A narrow menu bar folds its commands into a pop-up whose own event loop would hold
@@ -385,7 +383,8 @@ public:
     }
     [[nodiscard]] QRect menuItemInWindow(bool pull) const {
         QMenuBar* bar = window_->menuBar();
-        const QRect item = bar->actionGeometry(pull ? window_->pullAction() : window_->newAction());
+        const QRect item = bar->actionGeometry(pull ? &testing::pullCommand(*window_)
+                                                    : &testing::newCommand(*window_));
         return item.translated(bar->mapTo(window_.get(), QPoint(0, 0)));
     }
     [[nodiscard]] Qt::MouseButtons buttonsHeld() const { return held_; }
@@ -397,16 +396,13 @@ protected:
         if (watched == window_->view()->canvas() && mouse != nullptr) {
             switch (event->type()) {
             case QEvent::MouseButtonPress:
-                modelEvent(
-                    [&] { testing::shoot(session, session.press(pointerOf(*mouse, false))); });
+                modelEvent([&] { session.press(pointerOf(*mouse, false)); });
                 break;
             case QEvent::MouseButtonDblClick:
-                modelEvent(
-                    [&] { testing::shoot(session, session.press(pointerOf(*mouse, true))); });
+                modelEvent([&] { session.press(pointerOf(*mouse, true)); });
                 break;
             case QEvent::MouseButtonRelease:
-                modelEvent(
-                    [&] { testing::shoot(session, session.release(pointerOf(*mouse, false))); });
+                modelEvent([&] { session.release(pointerOf(*mouse, false)); });
                 break;
             default:
                 break;
@@ -571,8 +567,8 @@ private:
         for (int round = 0; round < 10; ++round) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
-            if (window_->pacer().framePending()) {
-                (void)QTest::qWaitFor([this] { return !window_->pacer().framePending(); }, 1000);
+            if (testing::frameHeldBack(*window_)) {
+                (void)QTest::qWaitFor([this] { return !testing::frameHeldBack(*window_); }, 1000);
                 continue;
             }
             break;
@@ -581,17 +577,9 @@ private:
     }
 
     void checkState() {
-        const Field& shown = window_->field();
+        // The counts are what the labels read, which are compared below.
+        const Field& shown = testing::fieldOf(*window_);
         const Field& expected = model();
-        const rules::Score& score = window_->score();
-        const rules::Score& want = model_->score();
-        if (score.hitcount != want.hitcount || score.targetcount != want.targetcount ||
-            score.misscount != want.misscount) {
-            fail("counts " + std::to_string(score.targetcount) + "/" +
-                 std::to_string(score.hitcount) + "/" + std::to_string(score.misscount) +
-                 ", the model's " + std::to_string(want.targetcount) + "/" +
-                 std::to_string(want.hitcount) + "/" + std::to_string(want.misscount));
-        }
         std::vector<TTarget> targets;
         std::vector<TTarget> modelTargets;
         shown.elements().forEachTargetOldestFirst([&](const TTarget& t) { targets.push_back(t); });
@@ -854,6 +842,7 @@ private:
     SeededRandom* windowRandom_;
     SeededRandom modelRandom_;
     std::unique_ptr<Tair> window_;
+    std::unique_ptr<testing::TickHold> heldTicks_;
     std::unique_ptr<Session> model_;
     std::vector<std::string> failures_;
     std::vector<std::string> violations_;

@@ -4,6 +4,7 @@
 #include "rules/function_ref.h"
 #include "rules/game.h"
 #include "tests/support/tair_fixture.h"
+#include "tests/support/window_parts.h"
 #include "window/frame_fitter.h"
 #include "window/tair.h"
 #include "window_core/form_description.h"
@@ -28,16 +29,16 @@ namespace {
 
 using rules::ScoreLabel;
 
+using testing::fieldOf;
+using testing::pullCommand;
+
 class FailureTest : public testing::TairFixture {
 protected:
+    // The count of targets that the window shows is the count in flight.
     void expectCountsMatchTheField() const {
-        const rules::Score& score = window->score();
-        const StackingList& elements = window->field().elements();
-        EXPECT_EQ(elements.label(ScoreLabel::hits).text,
-                  "hits = " + std::to_string(score.hitcount));
+        const StackingList& elements = fieldOf(*window).elements();
         EXPECT_EQ(elements.label(ScoreLabel::targets).text,
-                  "targets = " + std::to_string(score.targetcount));
-        EXPECT_EQ(static_cast<std::size_t>(score.targetcount), elements.targetCount());
+                  "targets = " + std::to_string(elements.targetCount()));
     }
 };
 
@@ -52,11 +53,11 @@ TEST_F(FailureTest, ATickThatRunsOutOfMemoryIsReportedAndTheNextOneCatchesUp) {
     for (int volley = 0; volley < volleys; ++volley) {
         window->pullClick();
     }
-    const std::int32_t width = window->field().fieldWidth();
+    const std::int32_t width = fieldOf(*window).fieldWidth();
     for (std::int32_t left = 0; left + 5 <= width; left += 5) {
         window->movetimerTimer();
     }
-    ASSERT_EQ(window->field().elements().targetCount(), 100'005U);
+    ASSERT_EQ(fieldOf(*window).elements().targetCount(), 100'005U);
 
     failNextAllocation = true;
     window->movetimerTimer();
@@ -66,11 +67,11 @@ TEST_F(FailureTest, ATickThatRunsOutOfMemoryIsReportedAndTheNextOneCatchesUp) {
     EXPECT_EQ(failures[0].message, QStringLiteral("Out of memory."));
     // The first drop failed: the newest target, which the tick moves first, crossed the edge
     // and stays, and no older one moved, so every target is still in flight.
-    EXPECT_EQ(window->field().elements().targetCount(), 100'005U);
+    EXPECT_EQ(fieldOf(*window).elements().targetCount(), 100'005U);
     expectCountsMatchTheField();
 
     window->movetimerTimer();
-    EXPECT_EQ(window->field().elements().targetCount(), 0U);
+    EXPECT_EQ(fieldOf(*window).elements().targetCount(), 0U);
     expectCountsMatchTheField();
     EXPECT_EQ(failures.size(), 1U);
 }
@@ -130,21 +131,21 @@ TEST_F(FailureTest, APaintThatRunsOutOfMemoryIsReportedAndTheNextFrameComes) {
 TEST_F(FailureTest, AMenuCommandWhoseDrawsFailLandsNothing) {
     random->throwWhenEmpty = true;
     random->script.assign(12, 1);
-    window->pullAction()->trigger();
+    pullCommand(*window).trigger();
     ASSERT_EQ(failures.size(), 1U);
     EXPECT_EQ(failures[0].title, QStringLiteral("Project1"));
     EXPECT_EQ(failures[0].message, QStringLiteral("no more numbers"));
-    EXPECT_EQ(window->field().elements().targetCount(), 0U);
+    EXPECT_EQ(fieldOf(*window).elements().targetCount(), 0U);
     expectCountsMatchTheField();
 
     random->throwWhenEmpty = false;
-    window->pullAction()->trigger();
-    EXPECT_EQ(window->field().elements().targetCount(), 5U);
+    pullCommand(*window).trigger();
+    EXPECT_EQ(fieldOf(*window).elements().targetCount(), 5U);
     expectCountsMatchTheField();
 }
 
 TEST_F(FailureTest, AHitWhoseRecolourFailsStillScoresAndTheGameGoesOn) {
-    window->holdTicks(false);
+    heldTicks.reset();
     window->pullClick();
     random->throwWhenEmpty = true;
     QWidget* canvas = window->view()->canvas();
@@ -152,13 +153,13 @@ TEST_F(FailureTest, AHitWhoseRecolourFailsStillScoresAndTheGameGoesOn) {
                       canvas->mapTo(window.get(), QPoint(5, 5)));
     ASSERT_EQ(failures.size(), 1U);
     EXPECT_EQ(failures[0].message, QStringLiteral("no more numbers"));
-    EXPECT_EQ(window->score().hitcount, 1);
-    EXPECT_EQ(window->field().background(), rules::clBtnFace);
+    EXPECT_EQ(fieldOf(*window).elements().label(ScoreLabel::hits).text, "hits = 1");
+    EXPECT_EQ(fieldOf(*window).background(), rules::clBtnFace);
     expectCountsMatchTheField();
     // The timer keeps ticking through the failure.
-    EXPECT_TRUE(window->ticks().waking());
+    EXPECT_TRUE(testing::gameTimer(*window).isActive());
     QTest::qWait(3 * form::tickInterval.count());
-    window->field().elements().forEachTargetOldestFirst(
+    fieldOf(*window).elements().forEachTargetOldestFirst(
         [](const TTarget& target) { EXPECT_GT(target.left, 0); });
 }
 

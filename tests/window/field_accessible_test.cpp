@@ -1,4 +1,5 @@
 #include "tests/support/tair_fixture.h"
+#include "tests/support/window_parts.h"
 #include "window/field_view.h"
 #include "window_core/field.h"
 #include "window_core/stacking_list.h"
@@ -22,7 +23,10 @@ namespace window {
 namespace {
 
 using ::testing::ElementsAre;
+using testing::fieldOf;
 using ::testing::IsEmpty;
+using testing::newCommand;
+using testing::pullCommand;
 
 // Qt 6.8 carries an announcement's words in its event; before it, a notification part of the
 // field shows with them.
@@ -76,7 +80,7 @@ protected:
         return all;
     }
     [[nodiscard]] QRect drawnOnScreen(ScoreLabel which) const {
-        const LabelElement& label = window->field().elements().label(which);
+        const LabelElement& label = fieldOf(*window).elements().label(which);
         return {canvas()->mapToGlobal(QPoint(label.left, label.top)),
                 QSize(label.width, label.height)};
     }
@@ -194,7 +198,7 @@ TEST_F(FieldAccessibleTest, EveryChangeOfTextIsAnnouncedOnceAndNoOther) {
     random->script.insert(random->script.end(), {4, 5, 6}); // the hit's new colour
     const auto hitTheOldest = [this] {
         std::vector<TTarget> flying;
-        window->field().elements().forEachTargetOldestFirst(
+        fieldOf(*window).elements().forEachTargetOldestFirst(
             [&flying](const TTarget& target) { flying.push_back(target); });
         ASSERT_FALSE(flying.empty());
         clickOnField(QPoint(flying.front().left + 10, flying.front().top + 5));
@@ -204,7 +208,7 @@ TEST_F(FieldAccessibleTest, EveryChangeOfTextIsAnnouncedOnceAndNoOther) {
         // "pull" writes the hits text again, unchanged: nothing to tell there. A menu
         // command ends by telling focus back in the field, which the menu took.
         {"pull",
-         [this] { window->pullAction()->trigger(); },
+         [this] { pullCommand(*window).trigger(); },
          {"targets = 5", "hits = 0", "misses = 0"},
          "5 targets in flight",
          {{QAccessible::NameChanged, 0, "targets = 5"},
@@ -232,7 +236,7 @@ TEST_F(FieldAccessibleTest, EveryChangeOfTextIsAnnouncedOnceAndNoOther) {
           changeTold("misses = 1"),
           focus("targets = 4, hits = 1, misses = 1")}},
         {"new",
-         [this] { window->newAction()->trigger(); },
+         [this] { newCommand(*window).trigger(); },
          {"targets = 0", "hits = 0", "misses = 0"},
          "4 targets in flight",
          {{QAccessible::NameChanged, 0, "targets = 0"},
@@ -243,7 +247,7 @@ TEST_F(FieldAccessibleTest, EveryChangeOfTextIsAnnouncedOnceAndNoOther) {
           focus("targets = 0, hits = 0, misses = 0")}},
         // Nothing changes, and still the menu's focus is given back.
         {"new again",
-         [this] { window->newAction()->trigger(); },
+         [this] { newCommand(*window).trigger(); },
          {"targets = 0", "hits = 0", "misses = 0"},
          "4 targets in flight",
          {focus("targets = 0, hits = 0, misses = 0")}},
@@ -289,9 +293,9 @@ TEST_F(FieldAccessibleTest, WithFocusElsewhereTheFieldsNameAndDescriptionAreSaid
 // The menu bar tells of its item's focus also after the command has run, as when it runs one
 // on Enter: the field's focus is told after that, so that a reader ends in the field.
 TEST_F(FieldAccessibleTest, FocusIsToldBackInTheFieldAfterTheMenusOwnFocusEvents) {
-    QObject::connect(window->newAction(), &QAction::triggered, window.get(),
+    QObject::connect(&newCommand(*window), &QAction::triggered, window.get(),
                      [this] { menuItemFocused("new"); });
-    window->newAction()->trigger();
+    newCommand(*window).trigger();
     EXPECT_THAT(takeTold(),
                 ElementsAre(Told{QAccessible::Focus, menuItem, "new"},
                             Told{QAccessible::Focus, -1, "targets = 0, hits = 0, misses = 0"}));
@@ -308,7 +312,8 @@ TEST_F(FieldAccessibleTest, FocusTheMenuBarTakesBeforeTheCommandsAltIsReleasedIs
     // Alt goes down with P and stays down.
     QTest::keyPress(shown, Qt::Key_P, Qt::AltModifier);
     QTest::keyRelease(shown, Qt::Key_P, Qt::NoModifier);
-    ASSERT_EQ(window->score().targetcount, 5) << "Alt+P did not pull";
+    ASSERT_EQ(fieldOf(*window).elements().label(ScoreLabel::targets).text, "targets = 5")
+        << "Alt+P did not pull";
     takeTold();
 
     menu->setFocus(Qt::MenuBarFocusReason);
@@ -325,9 +330,9 @@ TEST_F(FieldAccessibleTest, FocusTheMenuBarTakesBeforeTheCommandsAltIsReleasedIs
 // The menu bar can hold the focus as the command runs, when it took a late release for a tap
 // just before it; the command ends with the focus in the field.
 TEST_F(FieldAccessibleTest, FocusTheMenuBarHoldsAsACommandRunsIsGivenBack) {
-    QObject::connect(window->newAction(), &QAction::triggered, window.get(),
+    QObject::connect(&newCommand(*window), &QAction::triggered, window.get(),
                      [this] { window->menuBar()->setFocus(Qt::MenuBarFocusReason); });
-    window->newAction()->trigger();
+    newCommand(*window).trigger();
     EXPECT_THAT(takeTold(),
                 ElementsAre(Told{QAccessible::Focus, -1, "targets = 0, hits = 0, misses = 0"}));
     EXPECT_TRUE(canvas()->hasFocus());
@@ -336,7 +341,7 @@ TEST_F(FieldAccessibleTest, FocusTheMenuBarHoldsAsACommandRunsIsGivenBack) {
 // A hit whose recolour fails has still scored: what it changed is told as after any hit.
 TEST_F(FieldAccessibleTest, AHandlerThatFailsStillTellsWhatItChanged) {
     volleyAt(100, 100);
-    window->pullAction()->trigger();
+    pullCommand(*window).trigger();
     takeTold();
     random->throwWhenEmpty = true;
     // A press alone, so that no later event tells it instead.
@@ -371,7 +376,7 @@ TEST_F(FieldAccessibleTest, AnAnnouncementKeepsItsWordsOnceTheNextIsTold) {
 }
 
 TEST_F(FieldAccessibleTest, ScrollingMovesTheTextsAndSaysSo) {
-    const std::int32_t width = window->field().fieldWidth();
+    const std::int32_t width = fieldOf(*window).fieldWidth();
     for (int i = 0; i < 5; ++i) {
         random->script.insert(random->script.end(), {5, 5, 5, width - 10, 200});
     }

@@ -1,6 +1,7 @@
 #include "rules/field_operations.h"
 #include "rules/random_source.h"
 #include "tests/support/tair_fixture.h"
+#include "tests/support/window_parts.h"
 #include "window/tair.h"
 #include "window_core/field.h"
 #include "window_core/form_description.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QProxyStyle>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -32,6 +34,10 @@ namespace {
 using rules::ScoreLabel;
 
 using testing::Failure;
+using testing::fieldOf;
+using testing::gameTimer;
+using testing::newCommand;
+using testing::pullCommand;
 
 class TairTest : public testing::TairFixture {
 protected:
@@ -53,11 +59,11 @@ protected:
     }
     [[nodiscard]] QImage frame() const { return window->view()->canvas()->grab().toImage(); }
     [[nodiscard]] std::string text(ScoreLabel label) const {
-        return window->field().elements().label(label).text;
+        return fieldOf(*window).elements().label(label).text;
     }
     [[nodiscard]] std::vector<TTarget> targets() const {
         std::vector<TTarget> all;
-        window->field().elements().forEachTargetOldestFirst(
+        fieldOf(*window).elements().forEachTargetOldestFirst(
             [&all](const TTarget& target) { all.push_back(target); });
         return all;
     }
@@ -100,16 +106,18 @@ TEST_F(TairTest, StartsWithTitleZeroTextsAndTheButtonFace) {
     EXPECT_EQ(text(ScoreLabel::targets), "targets = 0");
     EXPECT_EQ(text(ScoreLabel::hits), "hits = 0");
     EXPECT_EQ(text(ScoreLabel::misses), "misses = 0");
-    const auto& elements = window->field().elements();
+    const auto& elements = fieldOf(*window).elements();
     EXPECT_EQ(elements.label(ScoreLabel::targets).top, 8);
     EXPECT_EQ(elements.label(ScoreLabel::hits).top, 24);
     EXPECT_EQ(elements.label(ScoreLabel::misses).top, 40);
     EXPECT_EQ(elements.label(ScoreLabel::hits).left, 8);
     EXPECT_EQ(window->frameGeometry().size(), QSize(form::outerWidth, form::outerHeight));
-    EXPECT_EQ(window->newAction()->text(), QStringLiteral("&new"));
-    EXPECT_EQ(window->pullAction()->text(), QStringLiteral("&pull"));
-    EXPECT_EQ(window->ticks().interval(), std::chrono::milliseconds(50));
-    EXPECT_EQ(window->timer()->timerType(), Qt::PreciseTimer);
+    QStringList commands;
+    for (const QAction* action : window->menuBar()->actions()) {
+        commands << action->text();
+    }
+    EXPECT_EQ(commands, QStringList({QStringLiteral("&new"), QStringLiteral("&pull")}));
+    EXPECT_EQ(gameTimer(*window).timerType(), Qt::PreciseTimer);
 
     const QImage image = frame();
     EXPECT_EQ(image.pixel(300, 300), background());
@@ -147,17 +155,17 @@ TEST_P(PullTest, DrawsFiveOutlinedTargetsInTheLeftHalf) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         QTest::keyClick(window.get(), Qt::Key_P, Qt::AltModifier);
     } else {
-        window->pullAction()->trigger();
+        pullCommand(*window).trigger();
     }
     const std::vector<TTarget> flying = targets();
     ASSERT_EQ(flying.size(), 5U);
     EXPECT_EQ(text(ScoreLabel::targets), "targets = 5");
     EXPECT_THAT(std::vector(random->bounds.begin(), random->bounds.begin() + 5),
-                ::testing::ElementsAre(255, 255, 255, window->field().fieldWidth() / 2,
-                                       window->field().fieldHeight() - 10));
+                ::testing::ElementsAre(255, 255, 255, fieldOf(*window).fieldWidth() / 2,
+                                       fieldOf(*window).fieldHeight() - 10));
     const QImage image = frame();
     for (const TTarget& target : flying) {
-        EXPECT_LT(target.left, window->field().fieldWidth() / 2);
+        EXPECT_LT(target.left, fieldOf(*window).fieldWidth() / 2);
         expectTargetDrawn(image, target, background());
     }
     EXPECT_EQ(flying.front().colour, rules::Colour::fromRgb(30, 20, 10));
@@ -173,7 +181,7 @@ TEST_P(PullTest, DrawsFiveOutlinedTargetsInTheLeftHalf) {
 INSTANTIATE_TEST_SUITE_P(MenuAndKey, PullTest, ::testing::Bool());
 
 TEST_F(TairTest, NewByAltNResetsTheCounts) {
-    window->pullAction()->trigger();
+    pullCommand(*window).trigger();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_N, Qt::AltModifier);
     EXPECT_EQ(text(ScoreLabel::targets), "targets = 0");
@@ -181,8 +189,8 @@ TEST_F(TairTest, NewByAltNResetsTheCounts) {
 }
 
 TEST_F(TairTest, TargetsLeaveOnTheirTickWithTheBottomBarForTheLastFour) {
-    const std::int32_t width = window->field().fieldWidth();
-    const std::int32_t height = window->field().fieldHeight();
+    const std::int32_t width = fieldOf(*window).fieldWidth();
+    const std::int32_t height = fieldOf(*window).fieldHeight();
     const std::int32_t left = (width / 2) - 3;
     for (int i = 0; i < 5; ++i) {
         random->script.insert(random->script.end(), {0, 0, 0, left, 20});
@@ -195,15 +203,15 @@ TEST_F(TairTest, TargetsLeaveOnTheirTickWithTheBottomBarForTheLastFour) {
         ASSERT_EQ(targets().size(), 5U) << "tick " << tick;
         const bool barShown = window->view()->barShown(ScrollAxis::horizontal);
         ticksWithBar += barShown ? 1 : 0;
-        EXPECT_EQ(window->field().fieldHeight(),
-                  barShown ? height - window->field().scrollBarThickness() : height);
+        EXPECT_EQ(fieldOf(*window).fieldHeight(),
+                  barShown ? height - fieldOf(*window).scrollBarThickness() : height);
     }
     EXPECT_EQ(ticksWithBar, 4);
     window->movetimerTimer();
     EXPECT_TRUE(targets().empty());
     EXPECT_EQ(text(ScoreLabel::targets), "targets = 0");
     EXPECT_FALSE(window->view()->barShown(ScrollAxis::horizontal));
-    EXPECT_EQ(window->field().fieldHeight(), height);
+    EXPECT_EQ(fieldOf(*window).fieldHeight(), height);
 }
 
 // Draws its scroll bars thicker than any desktop style.
@@ -220,21 +228,39 @@ public:
 
 // While nothing flies a tick changes nothing, so the timer does not wake the process for it.
 TEST_F(TairTest, TheTimerWakesOnlyWhileTargetsFly) {
-    window->holdTicks(false);
-    EXPECT_FALSE(window->ticks().waking()) << "at the start";
+    EXPECT_FALSE(gameTimer(*window).isActive()) << "at the start";
     scriptVolley(100, 100);
-    window->pullAction()->trigger();
-    EXPECT_TRUE(window->ticks().waking()) << "with a volley in flight";
-    window->newAction()->trigger();
-    EXPECT_TRUE(window->ticks().waking()) << "after new, with the volley still in flight";
-    for (int tick = 0; tick < 200 && window->field().elements().targetCount() > 0; ++tick) {
+    pullCommand(*window).trigger();
+    EXPECT_TRUE(gameTimer(*window).isActive()) << "with a volley in flight";
+    newCommand(*window).trigger();
+    EXPECT_TRUE(gameTimer(*window).isActive()) << "after new, with the volley still in flight";
+    for (int tick = 0; tick < 200 && fieldOf(*window).elements().targetCount() > 0; ++tick) {
         window->movetimerTimer();
     }
-    ASSERT_EQ(window->field().elements().targetCount(), 0U);
-    EXPECT_FALSE(window->ticks().waking()) << "once the last target has left";
+    ASSERT_EQ(fieldOf(*window).elements().targetCount(), 0U);
+    EXPECT_FALSE(gameTimer(*window).isActive()) << "once the last target has left";
     scriptVolley(100, 100);
-    window->pullAction()->trigger();
-    EXPECT_TRUE(window->ticks().waking()) << "with the next volley";
+    pullCommand(*window).trigger();
+    EXPECT_TRUE(gameTimer(*window).isActive()) << "with the next volley";
+}
+
+// On the real timer each tick is known to the grid, and the next one armed, before the game's
+// handler runs: armed from the grid as it stood before the tick, the timer would wait two
+// intervals for the next; and the tick that empties the field leaves the timer stopped.
+TEST_F(TairTest, TheTimerArmsTheNextTickOnTheGridAndStopsWithTheLastTarget) {
+    // Near the right edge, which the volley leaves in a few ticks.
+    const std::int32_t start = fieldOf(*window).fieldWidth() - 30;
+    for (int i = 0; i < 5; ++i) {
+        random->script.insert(random->script.end(), {0, 0, 0, start, 20 + (15 * i)});
+    }
+    heldTicks.reset();
+    pullCommand(*window).trigger();
+    const QTimer& timer = gameTimer(*window);
+    ASSERT_TRUE(QTest::qWaitFor([this, start] { return targets().front().left > start; }));
+    // A millisecond over for the timer's rounding.
+    EXPECT_LE(timer.remainingTime(), form::tickInterval.count() + 1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return targets().empty(); }));
+    EXPECT_FALSE(timer.isActive());
 }
 
 // The client area that the rules read shrinks by the thickness of the bar as drawn.
@@ -243,7 +269,7 @@ TEST_F(TairTest, AStyleChangeKeepsTheFieldAndTheDrawnBarsInStep) {
     window->view()->setStyle(
         const_cast<ThickBarStyle*>(&style)); // NOLINT(cppcoreguidelines-pro-type-const-cast): Qt
                                              // takes no ownership and changes nothing
-    const std::int32_t width = window->field().fieldWidth();
+    const std::int32_t width = fieldOf(*window).fieldWidth();
     for (int i = 0; i < 5; ++i) {
         random->script.insert(random->script.end(), {5, 5, 5, width - 10, 20});
     }
@@ -251,8 +277,8 @@ TEST_F(TairTest, AStyleChangeKeepsTheFieldAndTheDrawnBarsInStep) {
     ASSERT_TRUE(window->view()->barShown(ScrollAxis::horizontal));
     const QScrollBar* bar = window->view()->bar(ScrollAxis::horizontal);
     EXPECT_EQ(bar->height(), ThickBarStyle::thickness);
-    EXPECT_EQ(window->field().fieldHeight(), window->view()->height() - ThickBarStyle::thickness);
-    EXPECT_EQ(bar->y(), window->field().fieldHeight());
+    EXPECT_EQ(fieldOf(*window).fieldHeight(), window->view()->height() - ThickBarStyle::thickness);
+    EXPECT_EQ(bar->y(), fieldOf(*window).fieldHeight());
     window->view()->setStyle(nullptr);
 }
 
@@ -279,7 +305,7 @@ private:
 
 TEST_P(StyledBarTest, TheFieldsBarIsThePlainBarOfTheStyle) {
     ASSERT_EQ(QApplication::style()->name().toLower(), QString::fromLatin1(GetParam()).toLower());
-    const std::int32_t width = window->field().fieldWidth();
+    const std::int32_t width = fieldOf(*window).fieldWidth();
     for (int i = 0; i < 5; ++i) {
         random->script.insert(random->script.end(), {5, 5, 5, width - 10 - (4 * i), 20});
     }
@@ -337,7 +363,7 @@ TEST_P(StyledBarTest, AnArrowStepsAsFarAsAScrollAreasArrow) {
     ASSERT_GT(areaStep, 0);
 
     // Targets at the foot of the field, which then grows lower by far more than one step.
-    const std::int32_t height = window->field().fieldHeight();
+    const std::int32_t height = fieldOf(*window).fieldHeight();
     for (int i = 0; i < 5; ++i) {
         random->script.insert(random->script.end(), {5, 5, 5, 40, height - 11});
     }
@@ -346,16 +372,16 @@ TEST_P(StyledBarTest, AnArrowStepsAsFarAsAScrollAreasArrow) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return window->view()->barShown(ScrollAxis::vertical); }));
     QScrollBar& fieldBar = *window->view()->bar(ScrollAxis::vertical);
     ASSERT_GT(fieldBar.maximum(), areaStep);
-    const std::int32_t labelTop = window->field().elements().label(ScoreLabel::hits).top;
+    const std::int32_t labelTop = fieldOf(*window).elements().label(ScoreLabel::hits).top;
     clickAddArrow(fieldBar);
     EXPECT_EQ(fieldBar.value(), areaStep);
-    EXPECT_EQ(window->field().elements().label(ScoreLabel::hits).top, labelTop - areaStep);
+    EXPECT_EQ(fieldOf(*window).elements().label(ScoreLabel::hits).top, labelTop - areaStep);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, StyledBarTest, ::testing::Values("Fusion", "Windows"));
 
 TEST_F(TairTest, MovingTheBarShiftsLabelsAndTargets) {
-    const std::int32_t width = window->field().fieldWidth();
+    const std::int32_t width = fieldOf(*window).fieldWidth();
     for (int i = 0; i < 5; ++i) {
         random->script.insert(random->script.end(), {5, 5, 5, width - 10, 20});
     }
@@ -364,7 +390,7 @@ TEST_F(TairTest, MovingTheBarShiftsLabelsAndTargets) {
     QScrollBar* bar = window->view()->bar(ScrollAxis::horizontal);
     EXPECT_EQ(bar->maximum(), 10);
     bar->setValue(4);
-    EXPECT_EQ(window->field().elements().label(ScoreLabel::hits).left, 4);
+    EXPECT_EQ(fieldOf(*window).elements().label(ScoreLabel::hits).left, 4);
     EXPECT_EQ(targets().front().left, width - 14);
     window->movetimerTimer();
     const TTarget moved = targets().front();
@@ -390,7 +416,7 @@ TEST_F(TairTest, PressOnATargetHitsAndRecoloursTheWholeField) {
     EXPECT_EQ(image.pixel(target.left + 3, target.top + 3), recoloured);
     EXPECT_EQ(image.pixel(image.width() - 1, image.height() - 1), recoloured);
     // The labels' boxes follow the field; the other targets keep their own colour.
-    const LabelElement& hits = window->field().elements().label(ScoreLabel::hits);
+    const LabelElement& hits = fieldOf(*window).elements().label(ScoreLabel::hits);
     EXPECT_EQ(image.pixel(hits.left + hits.width - 1, hits.top), recoloured);
     for (const TTarget& other : targets()) {
         expectTargetDrawn(image, other, recoloured);
@@ -456,7 +482,7 @@ TEST_P(ResolutionTest, FontAndLabelPlacesScaleButTargetsAndWindowDoNot) {
     EXPECT_EQ(font.pixelSize(), expected.fontPixels);
     const int textHeight = QFontMetrics(font).height();
     ASSERT_EQ(textHeight, expected.textHeight) << "the label places below assume this face";
-    const auto& elements = window->field().elements();
+    const auto& elements = fieldOf(*window).elements();
     for (const LabelElement& label : elements.labels()) {
         EXPECT_EQ(label.left, expected.labelLeft);
         EXPECT_EQ(label.height, textHeight);

@@ -29,7 +29,12 @@ protected:
         session.pull();
     }
     void tick() { session.tick(); }
-    void miss() { session.miss(); }
+    // A left click on the empty field, at a place no test puts anything.
+    void miss() {
+        const PointerEvent onEmptyField{MouseButton::left, 600, 400};
+        session.press(onEmptyField);
+        session.release(onEmptyField);
+    }
     [[nodiscard]] const Field& field() const { return session.field(); }
     DirtyArea dirty() { return session.takeChanges().dirty; }
 
@@ -147,7 +152,7 @@ TEST_F(FieldTest, ARecolourAndAScrollRepaintTheWholeField) {
     launchAt(100, 50);
     dirty();
     random.script.insert(random.script.end(), {1, 2, 3});
-    session.hit(session.press(PointerEvent{MouseButton::left, 100, 50}).target);
+    session.press(PointerEvent{MouseButton::left, 100, 50});
     EXPECT_TRUE(dirty().wholeField());
 
     launchAt(100, 500);

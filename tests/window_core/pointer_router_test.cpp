@@ -168,5 +168,39 @@ INSTANTIATE_TEST_SUITE_P(
                   {press(other, 105, 102), release(other, 105, 102)},
                   {}}));
 
+// A left release that never came, taken by a message box opened during the press or by a
+// compositor that took the pointer away: the next left press lets go of the old holder, as
+// a release outside the field would, before it is routed afresh.
+INSTANTIATE_TEST_SUITE_P(
+    LostRelease, PointerRouterTest,
+    ::testing::Values(
+        RouteCase{"held by the field, a press on a target hits it",
+                  {press(left, 300, 200), press(left, 105, 102), release(left, 105, 102)},
+                  {"hit A"}},
+        RouteCase{"held by the field, a press on the field misses once",
+                  {press(left, 300, 200), press(left, 250, 200), release(left, 250, 200)},
+                  {"miss"}},
+        RouteCase{"held by a label, a press on a target hits it",
+                  {press(left, 9, 26), press(left, 105, 102), release(left, 105, 102)},
+                  {"hit A"}},
+        RouteCase{"held by a label, a press on the field misses",
+                  {press(left, 9, 26), press(left, 300, 200), release(left, 300, 200)},
+                  {"miss"}},
+        RouteCase{"held by a target that is gone, a press on a target hits it",
+                  {press(left, 115, 107), press(left, 105, 102), release(left, 105, 102)},
+                  {"hit B", "hit A"}},
+        RouteCase{"held by a target that is gone, a press on the field misses",
+                  {press(left, 115, 107), press(left, 300, 200), release(left, 300, 200)},
+                  {"hit B", "miss"}},
+        RouteCase{"held by the field, a double-click's second press on it scores nothing",
+                  {press(left, 300, 200), doublePress(left, 300, 200), release(left, 300, 200)},
+                  {}},
+        RouteCase{"held by the field, a double-click's second press on a target hits it",
+                  {press(left, 300, 200), doublePress(left, 105, 102), release(left, 105, 102)},
+                  {"hit A"}},
+        RouteCase{"a right press while the field holds the mouse lets go of nothing",
+                  {press(left, 300, 200), press(right, 300, 200), release(left, 300, 200)},
+                  {"miss"}}));
+
 } // namespace
 } // namespace window

@@ -1,5 +1,7 @@
+#include "rules/colour.h"
 #include "tests/support/fakes.h"
 #include "tests/support/test_field.h"
+#include "window_core/field.h"
 #include "window_core/pointer_router.h"
 #include "window_core/session.h"
 #include "window_core/stacking_list.h"
@@ -26,25 +28,21 @@ protected:
     Session session{testing::fixedWidthText(), random};
 };
 
-// The window's handlers stand between a press and the rules: a press or a release only says
-// what it means, and scores nothing until it is scored.
-TEST_F(SessionTest, APressSaysWhatItMeansAndScoresNothingByItself) {
-    const PointerOutcome onFirst = session.press(PointerEvent{MouseButton::middle, 105, 103});
-    ASSERT_EQ(onFirst.kind, PointerOutcome::Kind::hit);
-    const TTarget* first = session.field().elements().findTarget(onFirst.target);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->left, 100) << "the press named another target than the one under it";
+// A press or a release scores what it means where that is decided, and says what it was.
+TEST_F(SessionTest, APressOrAReleaseScoresWhatItMeans) {
+    const Element under = session.field().elements().topmostAt(105, 103);
+    ASSERT_EQ(under.kind, Element::Kind::target);
+    random.script.insert(random.script.end(), {1, 2, 3});
+    EXPECT_EQ(session.press(PointerEvent{MouseButton::middle, 105, 103}),
+              (PointerOutcome{PointerOutcome::Kind::hit, under.target}));
+    EXPECT_EQ(session.score().hitcount, 1);
+    EXPECT_EQ(session.field().elements().findTarget(under.target), nullptr);
+    EXPECT_EQ(session.field().background(), rules::Colour::fromRgb(3, 2, 1));
+
     EXPECT_EQ(session.press(PointerEvent{MouseButton::left, 600, 300}), PointerOutcome{});
     EXPECT_EQ(session.release(PointerEvent{MouseButton::left, 600, 300}),
               PointerOutcome{PointerOutcome::Kind::miss});
     EXPECT_EQ(session.release(PointerEvent{MouseButton::left, 600, 300}), PointerOutcome{});
-    EXPECT_EQ(session.score().hitcount, 0);
-    EXPECT_EQ(session.score().misscount, 0);
-    EXPECT_EQ(session.field().elements().targetCount(), 5U);
-
-    random.script.insert(random.script.end(), {1, 2, 3});
-    session.hit(onFirst.target);
-    session.miss();
     EXPECT_EQ(session.score().hitcount, 1);
     EXPECT_EQ(session.score().misscount, 1);
     EXPECT_EQ(session.field().elements().targetCount(), 4U);
@@ -59,10 +57,10 @@ TEST_F(SessionTest, AHitLaysTheBarsOutAtOnce) {
 
     random.script.insert(random.script.end(), {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3});
     for (std::int16_t i = 0; i < 5; ++i) {
-        testing::shoot(session,
-                       session.press(PointerEvent{MouseButton::right,
-                                                  static_cast<std::int16_t>(105 + 40 * i), 103}));
+        session.press(
+            PointerEvent{MouseButton::right, static_cast<std::int16_t>(105 + (40 * i)), 103});
     }
+    EXPECT_EQ(session.field().elements().targetCount(), 0U);
     EXPECT_FALSE(session.field().scrollLayout().horizontal.shown);
     EXPECT_TRUE(session.takeChanges().layoutChanged);
 }
@@ -80,6 +78,20 @@ TEST_F(SessionTest, EveryEventEndsLaidOutWithItsChangesKept) {
     changes = session.takeChanges();
     EXPECT_FALSE(changes.layoutChanged);
     EXPECT_TRUE(changes.dirty.empty());
+}
+
+// The view places its bars again only when they or the client they leave changed: most ticks
+// move targets and leave the bars where they were.
+TEST_F(SessionTest, ATickChangesTheLayoutOnlyWhereItMovesABar) {
+    session.tick();
+    SessionChanges changes = session.takeChanges();
+    EXPECT_FALSE(changes.dirty.empty()) << "the targets moved";
+    EXPECT_FALSE(changes.layoutChanged) << "with no bar to show";
+
+    session.resize(200, 420);
+    EXPECT_TRUE(session.takeChanges().layoutChanged) << "the bottom bar shows";
+    session.tick();
+    EXPECT_TRUE(session.takeChanges().layoutChanged) << "its range grows with the targets";
 }
 
 } // namespace
