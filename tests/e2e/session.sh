@@ -244,33 +244,32 @@ session_start() {
 # Starts the window manager named by $1, openbox unless named, with the rest of the arguments,
 # and waits until it runs. It has a home of its own in the work folder, where it finds none of
 # the player's settings; those that read their settings from a session bus get one.
-WM_NAME=''
 start_window_manager() {
-    WM_NAME=${1:-openbox}
+    local name=${1:-openbox}
     (($# == 0)) || shift
     wait_until 10 no_window_manager || fail "another window manager still runs"
     local home="$WORK/wm-home" command
-    case $WM_NAME in
-    openbox | xfwm4 | icewm | fluxbox) command=("$WM_NAME") ;;
+    case $name in
+    openbox | xfwm4 | icewm | fluxbox) command=("$name") ;;
     kwin) command=(kwin_x11) ;;
     mutter) command=(mutter --x11) ;;
-    # Without a file of its own, i3 asks the player through a dialog to write one.
+    # The system's file starts a bar and a dialog that asks the player to write a file.
     i3) command=(i3 -c "$E2E_DIR/i3.config") ;;
-    *) fail "no window manager named '$WM_NAME'" ;;
+    *) fail "no window manager named '$name'" ;;
     esac
     rm -rf "$home"
     mkdir -p "$home/.config" "$home/.local/share" "$home/.cache"
     local environment=(HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
         XDG_CACHE_HOME="$home/.cache" GSETTINGS_BACKEND=memory)
-    case $WM_NAME in
+    case $name in
     kwin | mutter | xfwm4)
         [[ -n $BUS_PID ]] || start_session_bus "$XDG_RUNTIME_DIR/bus"
         environment+=(DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus")
         ;;
     esac
-    env "${environment[@]}" "${command[@]}" "$@" >"$WORK/$WM_NAME.log" 2>&1 &
+    env "${environment[@]}" "${command[@]}" "$@" >"$WORK/$name.log" 2>&1 &
     WM_PID=$!
-    wait_until 30 window_manager_ready || fail "$WM_NAME did not start: $(cat "$WORK/$WM_NAME.log")"
+    wait_until 30 window_manager_ready || fail "$name did not start: $(cat "$WORK/$name.log")"
 }
 
 read_client_geometry() {
@@ -318,12 +317,15 @@ extents_in_frame_window() {
 }
 
 # The game moves itself once the frame is known; this waits until it has stopped moving.
-GEOMETRY=''
+# GEOMETRIES_SEEN keeps each new geometry with the time since the game's start that it was first
+# seen at, for the failure.
+GEOMETRY='' GEOMETRIES_SEEN='' GAME_STARTED_MS=0
 client_geometry_settled() {
     local before=$GEOMETRY
     sleep 0.5
     read_client_geometry
     GEOMETRY="$CLIENT_X $CLIENT_Y $CLIENT_W $CLIENT_H $(frame_extents)"
+    [[ $before == "$GEOMETRY" ]] || GEOMETRIES_SEEN+="${GEOMETRIES_SEEN:+, }'$GEOMETRY' at $(($(now_ms) - GAME_STARTED_MS)) ms"
     [[ $GEOMETRY != *' ' && $before == "$GEOMETRY" ]]
 }
 
@@ -372,13 +374,14 @@ game_start() {
     local program=$1
     "$program" >"$WORK/game.log" 2>&1 &
     GAME_PID=$!
+    GAME_STARTED_MS=$(now_ms)
     WINDOW=$(timeout 30 xdotool search --sync --name "^${TITLE}\$" | head -n 1) ||
         fail "no window titled '$TITLE'"
-    GEOMETRY=''
+    GEOMETRY='' GEOMETRIES_SEEN=''
     # The geometry ends in the frame extents, which are missing while no window manager has
     # taken the window in.
     wait_until 20 client_geometry_settled ||
-        fail "the window did not settle: last at '$GEOMETRY' (x y width height and the frame's left right top bottom)"
+        fail "the window did not settle: seen $GEOMETRIES_SEEN (x y width height and the frame's left right top bottom)"
     wait_until 20 menu_painted || fail "no menu bar found"
     focus_window
     wait_until 10 has_focus || fail "the window did not get the input focus"
