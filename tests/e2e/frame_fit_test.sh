@@ -52,6 +52,6 @@ WM_PID=''
 sed "s|^<applications>\$|&<application title=\"$TITLE\"><maximized>yes</maximized></application>|" \
     /etc/xdg/openbox/rc.xml >"$WORK/maximising.xml"
 grep -q '<maximized>yes' "$WORK/maximising.xml" || fail "no rule in the openbox settings"
-start_window_manager --config-file "$WORK/maximising.xml"
+start_window_manager openbox --config-file "$WORK/maximising.xml"
 check_maximised_start
 echo PASS

@@ -191,9 +191,37 @@ session_environment() {
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     export XDG_RUNTIME_DIR
     unset DBUS_SESSION_BUS_ADDRESS
+    private_fonts
 }
 
-# A fresh X server with openbox on it; without it when E2E_WINDOW_MANAGER is "none".
+# The fonts that the project installs, fonts-dejavu-core's, and no other that the machine
+# has: another family, which a desktop package may bring along, changes the size of the
+# game's texts and the window managers' titles. The system's settings still decide how
+# they are drawn.
+private_fonts() {
+    local name accepted=''
+    for name in DejaVuSans DejaVuSans-Bold DejaVuSansMono DejaVuSansMono-Bold DejaVuSerif DejaVuSerif-Bold; do
+        accepted+="<glob>*/$name.ttf</glob>"
+    done
+    FONTCONFIG_FILE="$WORK/fonts.conf"
+    cat >"$FONTCONFIG_FILE" <<EOF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+    <include>/etc/fonts/fonts.conf</include>
+    <reset-dirs/>
+    <dir>/usr/share/fonts/truetype/dejavu</dir>
+    <selectfont>
+        <rejectfont><glob>*</glob></rejectfont>
+        <acceptfont>$accepted</acceptfont>
+    </selectfont>
+</fontconfig>
+EOF
+    export FONTCONFIG_FILE
+}
+
+# A fresh X server with the window manager that E2E_WINDOW_MANAGER names, openbox unless it
+# names one; none when it is "none".
 session_start() {
     WORK=$(mktemp -d)
     trap session_end EXIT
@@ -208,18 +236,40 @@ session_start() {
         ((attempt < 3)) || fail "no X server answered"
     done
     if [[ ${E2E_WINDOW_MANAGER:-openbox} != none ]]; then
-        start_window_manager
+        start_window_manager "${E2E_WINDOW_MANAGER:-openbox}"
     fi
     note "X session on $DISPLAY"
 }
 
-# Arguments go to openbox.
-# shellcheck disable=SC2120  # they are optional: most tests run openbox as it is
+# Starts the window manager named by $1, openbox unless named, with the rest of the arguments,
+# and waits until it runs. It has a home of its own in the work folder, where it finds none of
+# the player's settings; those that read their settings from a session bus get one.
 start_window_manager() {
+    local name=${1:-openbox}
+    (($# == 0)) || shift
     wait_until 10 no_window_manager || fail "another window manager still runs"
-    openbox "$@" >"$WORK/openbox.log" 2>&1 &
+    local home="$WORK/wm-home" command
+    case $name in
+    openbox | xfwm4 | icewm | fluxbox) command=("$name") ;;
+    kwin) command=(kwin_x11) ;;
+    mutter) command=(mutter --x11) ;;
+    # The system's file starts a bar and a dialog that asks the player to write a file.
+    i3) command=(i3 -c "$E2E_DIR/i3.config") ;;
+    *) fail "no window manager named '$name'" ;;
+    esac
+    rm -rf "$home"
+    mkdir -p "$home/.config" "$home/.local/share" "$home/.cache"
+    local environment=(HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
+        XDG_CACHE_HOME="$home/.cache" GSETTINGS_BACKEND=memory)
+    case $name in
+    kwin | mutter | xfwm4)
+        [[ -n $BUS_PID ]] || start_session_bus "$XDG_RUNTIME_DIR/bus"
+        environment+=(DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus")
+        ;;
+    esac
+    env "${environment[@]}" "${command[@]}" "$@" >"$WORK/$name.log" 2>&1 &
     WM_PID=$!
-    wait_until 20 window_manager_ready || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+    wait_until 30 window_manager_ready || fail "$name did not start: $(cat "$WORK/$name.log")"
 }
 
 read_client_geometry() {
@@ -231,23 +281,51 @@ read_client_geometry() {
     CLIENT_H=$(awk '/Height:/ {print $2}' <<<"$info")
 }
 
-# Frame extents as "left right top bottom"; without a window manager the window is its own
-# frame.
+# Frame extents as "left right top bottom", nothing while the window is not framed: the window
+# manager's word where it gives one, and otherwise how the client lies in the root's child that
+# holds it, its frame. Without a window manager the window is its own frame.
 frame_extents() {
     if [[ -z $WM_PID ]]; then
         echo "0 0 0 0"
-        return
+    elif xprop -root _NET_SUPPORTED | grep -q '_NET_FRAME_EXTENTS'; then
+        xprop -id "$WINDOW" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ','
+    else
+        extents_in_frame_window
     fi
-    xprop -id "$WINDOW" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ','
+}
+
+# "x y width height" of window $1, its border included.
+outer_geometry() {
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+        /Width:/ { w = $2 } /Height:/ { h = $2 } /Border width:/ { b = $3 }
+        END { print x - b, y - b, w + 2 * b, h + 2 * b }'
+}
+
+extents_in_frame_window() {
+    local root frame=$WINDOW parent
+    root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+    while parent=$(xwininfo -children -id "$frame" | awk '/Parent window id:/ {print $4}') &&
+        [[ -n $parent && $parent != "$root" ]]; do
+        frame=$parent
+    done
+    [[ -n $parent && $frame != "$WINDOW" ]] || return 0
+    local x y w h fx fy fw fh
+    read -r x y w h < <(outer_geometry "$WINDOW")
+    read -r fx fy fw fh < <(outer_geometry "$frame")
+    echo "$((x - fx)) $((fx + fw - x - w)) $((y - fy)) $((fy + fh - y - h))"
 }
 
 # The game moves itself once the frame is known; this waits until it has stopped moving.
-GEOMETRY=''
+# GEOMETRIES_SEEN keeps each new geometry with the time since the game's start that it was first
+# seen at, for the failure.
+GEOMETRY='' GEOMETRIES_SEEN='' GAME_STARTED_MS=0
 client_geometry_settled() {
     local before=$GEOMETRY
     sleep 0.5
     read_client_geometry
     GEOMETRY="$CLIENT_X $CLIENT_Y $CLIENT_W $CLIENT_H $(frame_extents)"
+    [[ $before == "$GEOMETRY" ]] || GEOMETRIES_SEEN+="${GEOMETRIES_SEEN:+, }'$GEOMETRY' at $(($(now_ms) - GAME_STARTED_MS)) ms"
     [[ $GEOMETRY != *' ' && $before == "$GEOMETRY" ]]
 }
 
@@ -296,13 +374,14 @@ game_start() {
     local program=$1
     "$program" >"$WORK/game.log" 2>&1 &
     GAME_PID=$!
+    GAME_STARTED_MS=$(now_ms)
     WINDOW=$(timeout 30 xdotool search --sync --name "^${TITLE}\$" | head -n 1) ||
         fail "no window titled '$TITLE'"
-    GEOMETRY=''
+    GEOMETRY='' GEOMETRIES_SEEN=''
     # The geometry ends in the frame extents, which are missing while no window manager has
     # taken the window in.
     wait_until 20 client_geometry_settled ||
-        fail "the window did not settle: last at '$GEOMETRY' (x y width height and the frame's left right top bottom)"
+        fail "the window did not settle: seen $GEOMETRIES_SEEN (x y width height and the frame's left right top bottom)"
     wait_until 20 menu_painted || fail "no menu bar found"
     focus_window
     wait_until 10 has_focus || fail "the window did not get the input focus"
