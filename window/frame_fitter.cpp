@@ -59,14 +59,16 @@ public:
     [[nodiscard]] bool sizedByWindowManager() const override {
         return (window_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
     }
-    // A top-level widget moves by its frame's corner, which Qt asks of the window manager
-    // with the gravity that places the frame there.
+    // One request of the client's place and size, which the fit reads the answer to: moved by
+    // its frame's corner, Qt asks the window manager for the place and the size apart, and
+    // under KWin the frame then lands where Qt's account of the frame, older than the fit's,
+    // puts it.
     void request(const QRect& client) override {
         if (windowsPlaceThemselves()) {
-            const QMargins frame = frameOf(window_);
-            window_.move(client.topLeft() - QPoint(frame.left(), frame.top()));
+            window_.setGeometry(client);
+        } else {
+            window_.resize(client.size());
         }
-        window_.resize(client.size());
     }
 
 private:

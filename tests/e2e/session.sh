@@ -370,13 +370,19 @@ menu_painted() {
 }
 
 # Starts the game and waits until its window is placed and painted.
+# The game's window, in $WINDOW, once there is one. A search that meets a window going away, as
+# window managers make and drop their own while they start, fails with it and is made again.
+game_window_found() {
+    WINDOW=$(xdotool search --name "^${TITLE}\$" 2>/dev/null | head -n 1)
+    [[ -n $WINDOW ]]
+}
+
 game_start() {
     local program=$1
     "$program" >"$WORK/game.log" 2>&1 &
     GAME_PID=$!
     GAME_STARTED_MS=$(now_ms)
-    WINDOW=$(timeout 30 xdotool search --sync --name "^${TITLE}\$" | head -n 1) ||
-        fail "no window titled '$TITLE'"
+    wait_until 30 game_window_found || fail "no window titled '$TITLE'"
     GEOMETRY='' GEOMETRIES_SEEN=''
     # The geometry ends in the frame extents, which are missing while no window manager has
     # taken the window in.

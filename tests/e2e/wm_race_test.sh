@@ -23,8 +23,7 @@ for ((try = 1; try <= TRIES; try++)); do
     WM_PID=$!
     "$PROGRAM" >"$WORK/game.log" 2>&1 &
     GAME_PID=$!
-    WINDOW=$(timeout 30 xdotool search --sync --name "^${TITLE}\$" | head -n 1) ||
-        fail "try $try: no window titled '$TITLE'"
+    wait_until 30 game_window_found || fail "try $try: no window titled '$TITLE'"
     wait_until 30 window_manager_ready || fail "try $try: openbox did not start"
     wait_until 30 viewable || fail "try $try: the window was never mapped"
     wait_until 30 framed || fail "try $try: openbox did not take the window in"
