@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <bits/types/sigset_t.h>
 #include <bits/types/struct_iovec.h>
 #include <cerrno>
 #include <csignal>

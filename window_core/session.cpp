@@ -1,9 +1,9 @@
 #include "window_core/session.h"
 
 #include "rules/random_source.h"
+#include "window_core/auto_scroll.h"
 #include "window_core/field.h"
 #include "window_core/pointer_router.h"
-#include "window_core/stacking_list.h"
 
 #include <cstdint>
 #include <utility>

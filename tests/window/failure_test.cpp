@@ -2,7 +2,6 @@
 #include "rules/colour.h"
 #include "rules/field_operations.h"
 #include "rules/function_ref.h"
-#include "rules/game.h"
 #include "tests/support/tair_fixture.h"
 #include "tests/support/window_parts.h"
 #include "window/frame_fitter.h"
@@ -17,7 +16,6 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>

@@ -9,6 +9,8 @@
 #include <latch>
 #include <map>
 #include <sstream>
+#include <stdexcept>
+#include <stdio.h> // NOLINT(modernize-deprecated-headers): fileno is POSIX
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -23,6 +25,9 @@ public:
     CapturedStandardError()
         : file_(std::tmpfile())
         , saved_(::dup(STDERR_FILENO)) {
+        if (file_ == nullptr || saved_ < 0) {
+            throw std::runtime_error("standard error cannot be captured");
+        }
         std::fflush(stderr);
         ::dup2(::fileno(file_), STDERR_FILENO);
     }

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bits/pthreadtypes.h>
+#include <bits/types/sigset_t.h>
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>

@@ -84,7 +84,7 @@ TEST_F(SessionTest, EveryEventEndsLaidOutWithItsChangesKept) {
 // move targets and leave the bars where they were.
 TEST_F(SessionTest, ATickChangesTheLayoutOnlyWhereItMovesABar) {
     session.tick();
-    SessionChanges changes = session.takeChanges();
+    const SessionChanges changes = session.takeChanges();
     EXPECT_FALSE(changes.dirty.empty()) << "the targets moved";
     EXPECT_FALSE(changes.layoutChanged) << "with no bar to show";
 
