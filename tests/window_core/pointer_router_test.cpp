@@ -57,9 +57,9 @@ protected:
         field.placeLabels(form::designDotsPerInch, form::designTextHeight);
         field.resize(400, 300);
         field.layOutScrollBars();
-        names[field.addTarget(TTarget{100, 100, rules::Colour::fromRgb(1, 1, 1)})] = "A";
-        names[field.addTarget(TTarget{110, 105, rules::Colour::fromRgb(2, 2, 2)})] = "B";
-        names[field.addTarget(TTarget{30, 10, rules::Colour::fromRgb(3, 3, 3)})] = "C";
+        names.emplace(field.addTarget(TTarget{100, 100, rules::Colour::fromRgb(1, 1, 1)}), "A");
+        names.emplace(field.addTarget(TTarget{110, 105, rules::Colour::fromRgb(2, 2, 2)}), "B");
+        names.emplace(field.addTarget(TTarget{30, 10, rules::Colour::fromRgb(3, 3, 3)}), "C");
     }
 
     Field field{testing::fixedWidthText()};
