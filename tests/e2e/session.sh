@@ -81,8 +81,15 @@ session_end() {
             cp "$SHOT" "$E2E_ARTIFACTS/$(basename "$0" .sh)-$$.ppm"
         fi
     fi
-    rm -rf "$WORK"
+    # A service of the session that was told to end may still be writing in the folder as it
+    # goes, as Orca's speech server does.
+    wait_until 10 work_removed || echo "the work folder $WORK could not be removed" >&2
     exit "$status"
+}
+
+work_removed() {
+    rm -rf "$WORK" 2>/dev/null
+    [[ ! -e $WORK ]]
 }
 
 # A window manager runs: the root names a window that names itself, as a window manager
