@@ -1,0 +1,61 @@
+#include "bench/desktop.h"
+
+#include "bench/child_process.h"
+#include "bench/frame_buffer.h"
+#include "bench/polling.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace bench {
+
+namespace {
+
+constexpr std::chrono::seconds startDeadline{30};
+
+} // namespace
+
+Desktop::Desktop()
+    : input_(screen_.display())
+    , rootColour_(screen_.frame().pixel(0, 0)) {}
+
+void Desktop::show(const std::string& path, std::string_view title, const FirstFrameShown& shown) {
+    if (program_ && programPath_ == path && program_->running()) {
+        return;
+    }
+    program_.reset();
+    // No session bus: neither program under test then talks to one or launches its own.
+    program_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{path},
+        environmentWith({"DISPLAY=" + screen_.display(), "XDG_RUNTIME_DIR=" + screen_.folder(),
+                         "DBUS_SESSION_BUS_ADDRESS=disabled:", "WAYLAND_DISPLAY",
+                         "QT_QPA_PLATFORM"}));
+    programPath_ = path;
+    const std::optional<unsigned long> window =
+        pollUntil(startDeadline, [&] { return input_.findWindow(title); });
+    if (!window) {
+        throw std::runtime_error("no window titled '" + std::string(title) + "' within " +
+                                 std::to_string(startDeadline.count()) + " s");
+    }
+    window_ = *window;
+    if (!pollUntil(startDeadline, [&] { return shown(frame(), client()); })) {
+        throw std::runtime_error("'" + std::string(title) + "' painted no first frame within " +
+                                 std::to_string(startDeadline.count()) + " s");
+    }
+    // Without a window manager no one else gives the window the keyboard.
+    input_.focus(window_);
+}
+
+ScreenRect Desktop::client() const {
+    const std::optional<ScreenRect> place = input_.placeOf(window_);
+    if (!place) {
+        throw std::runtime_error("the window under test has gone");
+    }
+    return *place;
+}
+
+} // namespace bench

@@ -1,0 +1,106 @@
+#include "bench/frame_buffer.h"
+
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <fcntl.h>
+#include <stdexcept>
+#include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace bench {
+
+namespace {
+
+// The file is an XWD image: a header of big-endian 32-bit words, the colour map, then the
+// pixels, which Xvfb keeps at 32 bits, least significant byte first, for a 24-bit screen.
+enum HeaderWord : std::uint8_t {
+    headerSize = 0,
+    pixmapWidth = 4,
+    pixmapHeight = 5,
+    byteOrder = 7,
+    bitsPerPixel = 11,
+    bytesPerLine = 12,
+    colourCount = 19,
+    headerWords = 25,
+};
+constexpr std::size_t colourEntryBytes = 12;
+constexpr std::uint32_t leastSignificantFirst = 0;
+
+std::uint32_t bigEndianWord(const unsigned char* bytes, std::size_t index) {
+    const unsigned char* word = bytes + (4 * index);
+    return (std::uint32_t{word[0]} << 24U) | (std::uint32_t{word[1]} << 16U) |
+           (std::uint32_t{word[2]} << 8U) | std::uint32_t{word[3]};
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(const std::string& path)
+        : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        if (fd_ < 0) {
+            throw std::system_error(errno, std::generic_category(), "opening " + path);
+        }
+    }
+    ~FileDescriptor() { close(fd_); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&&) = delete;
+    FileDescriptor& operator=(FileDescriptor&&) = delete;
+
+    [[nodiscard]] int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+FrameBuffer::FrameBuffer(const std::string& path) {
+    const FileDescriptor file(path);
+    struct stat status {};
+    if (fstat(file.get(), &status) != 0) {
+        throw std::system_error(errno, std::generic_category(), "reading the size of " + path);
+    }
+    size_ = static_cast<std::size_t>(status.st_size);
+    if (size_ < 4 * std::size_t{headerWords}) {
+        throw std::runtime_error(path + " is too short for an XWD header");
+    }
+    mapping_ = mmap(nullptr, size_, PROT_READ, MAP_SHARED, file.get(), 0);
+    if (mapping_ == MAP_FAILED) {
+        mapping_ = nullptr;
+        throw std::system_error(errno, std::generic_category(), "mapping " + path);
+    }
+    const auto* bytes = static_cast<const unsigned char*>(mapping_);
+    std::array<std::uint32_t, headerWords> header{};
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        header.at(i) = bigEndianWord(bytes, i);
+    }
+    const std::size_t pixelOffset =
+        header[headerSize] + (std::size_t{header[colourCount]} * colourEntryBytes);
+    width_ = static_cast<int>(header[pixmapWidth]);
+    height_ = static_cast<int>(header[pixmapHeight]);
+    wordsPerLine_ = header[bytesPerLine] / 4;
+    if (header[bitsPerPixel] != 32 || header[byteOrder] != leastSignificantFirst ||
+        pixelOffset % 4 != 0 || pixelOffset + (4 * wordsPerLine_ * std::size_t(height_)) > size_) {
+        munmap(mapping_, size_);
+        throw std::runtime_error(path + ": not a 32-bit, least significant byte first screen");
+    }
+    pixels_ = static_cast<const volatile std::uint32_t*>(mapping_) + (pixelOffset / 4);
+}
+
+FrameBuffer::~FrameBuffer() {
+    munmap(mapping_, size_);
+}
+
+Rgb FrameBuffer::pixel(int x, int y) const {
+    constexpr Rgb colourBits = 0xFFFFFFU;
+    const std::size_t index =
+        (static_cast<std::size_t>(y) * wordsPerLine_) + static_cast<std::size_t>(x);
+    return pixels_[index] & colourBits;
+}
+
+} // namespace bench
