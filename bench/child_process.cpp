@@ -1,21 +1,14 @@
 #include "bench/child_process.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
-#include <stdexcept>
 #include <string>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
-
-extern "C" {
-extern char** environ; // NOLINT(readability-redundant-declaration): POSIX names it, no header does
-}
 
 namespace bench {
 

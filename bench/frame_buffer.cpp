@@ -4,13 +4,13 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <fcntl.h>
+#include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace bench {
 
@@ -37,39 +37,26 @@ std::uint32_t bigEndianWord(const unsigned char* bytes, std::size_t index) {
            (std::uint32_t{word[2]} << 8U) | std::uint32_t{word[3]};
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(const std::string& path)
-        : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (fd_ < 0) {
-            throw std::system_error(errno, std::generic_category(), "opening " + path);
-        }
-    }
-    ~FileDescriptor() { close(fd_); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    FileDescriptor(FileDescriptor&&) = delete;
-    FileDescriptor& operator=(FileDescriptor&&) = delete;
-
-    [[nodiscard]] int get() const { return fd_; }
-
-private:
-    int fd_;
+struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
 } // namespace
 
 FrameBuffer::FrameBuffer(const std::string& path) {
-    const FileDescriptor file(path);
+    const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rbe"));
+    if (!file) {
+        throw std::system_error(errno, std::generic_category(), "opening " + path);
+    }
     struct stat status {};
-    if (fstat(file.get(), &status) != 0) {
+    if (fstat(fileno(file.get()), &status) != 0) {
         throw std::system_error(errno, std::generic_category(), "reading the size of " + path);
     }
     size_ = static_cast<std::size_t>(status.st_size);
     if (size_ < 4 * std::size_t{headerWords}) {
         throw std::runtime_error(path + " is too short for an XWD header");
     }
-    mapping_ = mmap(nullptr, size_, PROT_READ, MAP_SHARED, file.get(), 0);
+    mapping_ = mmap(nullptr, size_, PROT_READ, MAP_SHARED, fileno(file.get()), 0);
     if (mapping_ == MAP_FAILED) {
         mapping_ = nullptr;
         throw std::system_error(errno, std::generic_category(), "mapping " + path);

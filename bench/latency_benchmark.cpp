@@ -10,7 +10,8 @@
 // is read from the server's frame buffer file every 0.2 ms, so that the figure ends when the
 // new pixels are there. The targets fly, so a press aims at the centre of one as the screen
 // shows it just then; one that the target has left by the time the press lands is a miss,
-// which is not a sample but counted in "discarded". Each figure is the median and the 95th
+// which is not a sample but counted in "discarded", as is a click on the field that shows
+// no new text, which a target flying in took. Each figure is the median and the 95th
 // percentile of 40 samples, in milliseconds; it prints figures and never fails on time.
 
 #include "bench/desktop.h"
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -96,33 +98,27 @@ ScreenRect openField(ScreenRect field) {
     return {field.left, field.top, field.width - barThickness, field.height - barThickness};
 }
 
-ScreenRect inField(ScreenRect field, int left, int top, int width, int height) {
-    return {field.left + left, field.top + top, width, height};
-}
-
 // Where the misses text stands, as the form lays it out, wide enough for any count.
 ScreenRect missesText(ScreenRect field) {
     constexpr int textWidth = 160;
     const auto& place =
         window::form::labels.at(window::form::labelIndex(rules::ScoreLabel::misses));
-    return inField(field, 0, place.top - 2, textWidth, window::form::designTextHeight + 4);
+    return {field.left, field.top + place.top - 2, textWidth, window::form::designTextHeight + 4};
 }
 
-std::string shownCaption() {
-    return std::string(vellisk::version::caption);
+// Whether a program has painted over the part of its window that `area` shows, which held
+// the empty screen until then.
+bool paintedOver(const FrameBuffer& frame, ScreenRect area) {
+    const std::optional<Rgb> colour = bench::colourOfMost(frame, bench::spreadPoints(area, {}, 0));
+    return colour && *colour != desktop().rootColour();
 }
 
 ScreenRect showGame() {
     Desktop& shared = desktop();
-    shared.show(VELLISK_GAME_PROGRAM, shownCaption(),
-                [&shared](const FrameBuffer& frame, ScreenRect client) {
+    shared.show(VELLISK_GAME_PROGRAM, std::string(vellisk::version::caption),
+                [](const FrameBuffer& frame, ScreenRect client) {
                     const std::optional<ScreenRect> field = fieldOf(frame, client);
-                    if (!field) {
-                        return false;
-                    }
-                    const std::optional<Rgb> background =
-                        bench::colourOfMost(frame, bench::spreadPoints(openField(*field), {}, 0));
-                    return background && *background != shared.rootColour();
+                    return field && paintedOver(frame, openField(*field));
                 });
     const std::optional<ScreenRect> field = fieldOf(shared.frame(), shared.client());
     if (!field) {
@@ -158,17 +154,6 @@ std::optional<ScreenPoint> targetToPress(ScreenRect field, ScreenPoint lastPress
     return std::nullopt;
 }
 
-// Polls the background where `points` lie until it is no longer `before`; the time it
-// changed, if it did before the deadline.
-std::optional<Clock::time_point> newBackgroundTime(const std::vector<ScreenPoint>& points,
-                                                   Rgb before) {
-    const std::optional<Rgb> after = bench::pollUntil(outcomeDeadline, [&]() -> std::optional<Rgb> {
-        const std::optional<Rgb> colour = bench::colourOfMost(desktop().frame(), points);
-        return colour && *colour != before ? colour : std::nullopt;
-    });
-    return after ? std::optional(Clock::now()) : std::nullopt;
-}
-
 // Presses at `point` and times it until the background where `area` shows changes colour;
 // nothing when it does not, as for a press that missed.
 std::optional<double> pressToNewBackground(ScreenPoint point, ScreenRect area) {
@@ -180,7 +165,11 @@ std::optional<double> pressToNewBackground(ScreenPoint point, ScreenRect area) {
         return std::nullopt;
     }
     const Clock::time_point pressed = input.press();
-    const std::optional<Clock::time_point> shown = newBackgroundTime(points, *before);
+    const std::optional<Clock::time_point> shown =
+        bench::pollUntil(outcomeDeadline, [&]() -> std::optional<Clock::time_point> {
+            const std::optional<Rgb> colour = bench::colourOfMost(desktop().frame(), points);
+            return colour && *colour != *before ? std::optional(Clock::now()) : std::nullopt;
+        });
     input.release();
     if (!shown) {
         return std::nullopt;
@@ -289,12 +278,7 @@ void widgetPressToNewColour(benchmark::State& state) {
     static int turn = 0;
     measure(state, [] {
         Desktop& shared = desktop();
-        shared.show(VELLISK_RECOLOUR_PROGRAM, "Recolour on press",
-                    [&shared](const FrameBuffer& frame, ScreenRect client) {
-                        const std::optional<Rgb> colour =
-                            bench::colourOfMost(frame, bench::spreadPoints(client, {}, 0));
-                        return colour && *colour != shared.rootColour();
-                    });
+        shared.show(VELLISK_RECOLOUR_PROGRAM, "Recolour on press", paintedOver);
         const ScreenRect client = shared.client();
         // Round the centre, a little apart each time, as the targets stand in the game.
         constexpr int step = 20;
