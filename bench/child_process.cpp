@@ -1,10 +1,12 @@
 #include "bench/child_process.h"
 
+#include "bench/open_file.h"
+
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
+#include <cstdio>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
@@ -28,27 +30,45 @@ std::string nameOf(const std::string& entry) {
     return entry.substr(0, entry.find('='));
 }
 
+// In the child between fork and exec, where only calls safe in a signal handler may run.
+[[noreturn]] void becomeProgram(char* const* arguments, char* const* variables, int quiet,
+                                int passedFd) {
+    constexpr int passedAs = 3;
+    constexpr int cannotRun = 127;
+    // A benchmark stopped by a signal, or by a pipe closed on its output, leaves no server
+    // or game behind.
+    prctl(PR_SET_PDEATHSIG, SIGTERM); // NOLINT(cppcoreguidelines-pro-type-vararg): prctl's own
+    if (dup2(quiet, STDOUT_FILENO) < 0 || dup2(quiet, STDERR_FILENO) < 0 ||
+        (passedFd >= 0 && dup2(passedFd, passedAs) < 0)) {
+        _exit(cannotRun);
+    }
+    execvpe(arguments[0], arguments, variables);
+    _exit(cannotRun);
+}
+
+pid_t start(const std::vector<std::string>& command, const std::vector<std::string>& environment,
+            int passedFd) {
+    std::vector<std::string> arguments = command;
+    std::vector<std::string> variables = environment;
+    const std::vector<char*> argumentPointers = pointersTo(arguments);
+    const std::vector<char*> variablePointers = pointersTo(variables);
+    const OpenFile quiet = openFile("/dev/null", "we");
+    const pid_t pid = fork();
+    if (pid < 0) {
+        throw std::system_error(errno, std::generic_category(), "starting " + command.front());
+    }
+    if (pid == 0) {
+        becomeProgram(argumentPointers.data(), variablePointers.data(), fileno(quiet.get()),
+                      passedFd);
+    }
+    return pid;
+}
+
 } // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& command,
-                           const std::vector<std::string>& environment, int passedFd) {
-    posix_spawn_file_actions_t actions{};
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    constexpr int passedAs = 3;
-    if (passedFd >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, passedFd, passedAs);
-    }
-    std::vector<std::string> arguments = command;
-    std::vector<std::string> variables = environment;
-    const int failed = posix_spawnp(&pid_, arguments.front().c_str(), &actions, nullptr,
-                                    pointersTo(arguments).data(), pointersTo(variables).data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) {
-        throw std::system_error(failed, std::generic_category(), "starting " + command.front());
-    }
-}
+                           const std::vector<std::string>& environment, int passedFd)
+    : pid_(start(command, environment, passedFd)) {}
 
 ChildProcess::~ChildProcess() {
     if (running()) {

@@ -22,7 +22,7 @@ public:
     [[nodiscard]] bool running();
 
 private:
-    pid_t pid_ = -1;
+    pid_t pid_;
     bool reaped_ = false;
 };
 

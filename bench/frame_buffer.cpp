@@ -1,11 +1,12 @@
 #include "bench/frame_buffer.h"
 
+#include "bench/open_file.h"
+
 #include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <sys/mman.h>
@@ -37,17 +38,10 @@ std::uint32_t bigEndianWord(const unsigned char* bytes, std::size_t index) {
            (std::uint32_t{word[2]} << 8U) | std::uint32_t{word[3]};
 }
 
-struct CloseFile {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 } // namespace
 
 FrameBuffer::FrameBuffer(const std::string& path) {
-    const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rbe"));
-    if (!file) {
-        throw std::system_error(errno, std::generic_category(), "opening " + path);
-    }
+    const OpenFile file = openFile(path, "rbe");
     struct stat status {};
     if (fstat(fileno(file.get()), &status) != 0) {
         throw std::system_error(errno, std::generic_category(), "reading the size of " + path);

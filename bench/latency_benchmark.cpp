@@ -11,8 +11,9 @@
 // new pixels are there. The targets fly, so a press aims at the centre of one as the screen
 // shows it just then; one that the target has left by the time the press lands is a miss,
 // which is not a sample but counted in "discarded", as is a click on the field that shows
-// no new text, which a target flying in took. Each figure is the median and the 95th
-// percentile of 40 samples, in milliseconds; it prints figures and never fails on time.
+// no new text, which a target flying in took. Each benchmark takes 40 samples and prints
+// their median and 95th percentile in milliseconds (median_ms, p95_ms; "Time" is their mean);
+// it prints figures and never fails on time.
 
 #include "bench/desktop.h"
 #include "bench/frame_buffer.h"
@@ -64,21 +65,18 @@ Desktop& desktop() {
     return shared;
 }
 
-double percentile95(const std::vector<double>& values) {
-    std::vector<double> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
+// The sample of nearest rank to `share` of them, which is one that was measured.
+double percentile(std::vector<double> values, double share) {
+    std::sort(values.begin(), values.end());
     const auto rank =
-        static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(sorted.size())));
-    return sorted.at(std::max<std::size_t>(rank, 1) - 1);
+        static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
+    return values.at(std::max<std::size_t>(rank, 1) - 1);
 }
 
+// One sample an iteration, its figures in the counters. Not as repetitions with statistics:
+// libbenchmark 1.7 crashes computing them when the first repetition failed.
 void latencySamples(benchmark::internal::Benchmark* run) {
-    run->Iterations(1)
-        ->Repetitions(samples)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->ComputeStatistics("p95", percentile95)
-        ->ReportAggregatesOnly(true);
+    run->Iterations(samples)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 // The field lies below the menu bar, which ends in a line of its own colour.
@@ -127,14 +125,19 @@ ScreenRect showGame() {
     return *field;
 }
 
-// "pull", and the targets that it brings.
+// "pull", and the targets that it brings. Qt takes the keyboard focus a moment after the
+// server gives it, and drops the keys typed before, so "pull" is typed again until it shows.
 void pull(ScreenRect field) {
-    desktop().input().focus(desktop().window());
-    desktop().input().typeWithAlt("p");
-    if (!bench::pollUntil(volleyDeadline,
-                          [&] { return bench::targetEdgeIn(desktop().frame(), field); })) {
-        throw std::runtime_error("\"pull\" showed no target");
+    constexpr std::chrono::seconds typedAgain{1};
+    const Clock::time_point end = Clock::now() + volleyDeadline;
+    while (Clock::now() < end) {
+        desktop().input().typeWithAlt("p");
+        if (bench::pollUntil(typedAgain,
+                             [&] { return bench::targetEdgeIn(desktop().frame(), field); })) {
+            return;
+        }
     }
+    throw std::runtime_error("\"pull\" showed no target");
 }
 
 bool near(ScreenPoint a, ScreenPoint b, int distance) {
@@ -177,26 +180,33 @@ std::optional<double> pressToNewBackground(ScreenPoint point, ScreenRect area) {
     return std::chrono::duration<double>(*shown - pressed).count();
 }
 
-// Runs `sample` until it gives a figure, counting the tries that gave none.
+// Takes a sample an iteration, trying again where a try gives no figure, and counts those.
 template <typename Sample>
 void measure(benchmark::State& state, Sample sample) {
+    std::vector<double> milliseconds;
+    int discarded = 0;
     try {
         for (auto _ : state) {
-            int discarded = 0;
+            constexpr int mostTriesInARow = 20;
+            int tries = 0;
             std::optional<double> seconds;
-            constexpr int mostTries = 20;
             while (!(seconds = sample())) {
-                if (++discarded == mostTries) {
-                    throw std::runtime_error(std::to_string(mostTries) +
+                if (++tries == mostTriesInARow) {
+                    throw std::runtime_error(std::to_string(tries) +
                                              " tries in a row gave no figure");
                 }
             }
+            discarded += tries;
             state.SetIterationTime(*seconds);
-            state.counters["discarded"] = discarded;
+            milliseconds.push_back(*seconds * 1000);
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
+        return;
     }
+    state.counters["median_ms"] = percentile(milliseconds, 0.5);
+    state.counters["p95_ms"] = percentile(milliseconds, 0.95);
+    state.counters["discarded"] = discarded;
 }
 
 void gameHitToNewBackground(benchmark::State& state) {
