@@ -17,6 +17,9 @@ namespace bench {
 namespace {
 
 constexpr std::chrono::seconds startDeadline{30};
+// The game moves its window once it is shown, as the frame fitting places it; a place kept
+// this long is the last.
+constexpr std::chrono::milliseconds settledFor{300};
 
 } // namespace
 
@@ -43,8 +46,19 @@ void Desktop::show(const std::string& path, std::string_view title, const FirstF
                                  std::to_string(startDeadline.count()) + " s");
     }
     window_ = *window;
-    if (!pollUntil(startDeadline, [&] { return shown(frame(), client()); })) {
-        throw std::runtime_error("'" + std::string(title) + "' painted no first frame within " +
+    std::optional<ScreenRect> place;
+    Clock::time_point placedAt = Clock::now();
+    const auto settledAndShown = [&] {
+        const ScreenRect now = client();
+        if (now != place) {
+            place = now;
+            placedAt = Clock::now();
+        }
+        return Clock::now() - placedAt >= settledFor && shown(frame(), now);
+    };
+    if (!pollUntil(startDeadline, settledAndShown)) {
+        throw std::runtime_error("'" + std::string(title) +
+                                 "' showed no first frame in a settled place within " +
                                  std::to_string(startDeadline.count()) + " s");
     }
     // Without a window manager no one else gives the window the keyboard.

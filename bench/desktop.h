@@ -27,7 +27,7 @@ public:
     [[nodiscard]] Rgb rootColour() const { return rootColour_; }
 
     // Starts the program at `path` unless it runs already, ending the one before, and waits
-    // until its window titled `title` is mapped and its first frame shows.
+    // until its window titled `title` is mapped, stays in one place and shows its first frame.
     void show(const std::string& path, std::string_view title, const FirstFrameShown& shown);
     // The inside of the program's window on the screen, where it is now.
     [[nodiscard]] ScreenRect client() const;

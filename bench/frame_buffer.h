@@ -22,9 +22,7 @@ struct ScreenRect {
 
     [[nodiscard]] int right() const { return left + width; }
     [[nodiscard]] int bottom() const { return top + height; }
-    [[nodiscard]] bool contains(ScreenPoint point) const {
-        return point.x >= left && point.x < right() && point.y >= top && point.y < bottom();
-    }
+    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
 // The screen of an Xvfb started with -fbdir, read straight from the file that the server

@@ -125,16 +125,16 @@ ScreenRect showGame() {
     return *field;
 }
 
-// "pull", and the targets that it brings. Qt takes the keyboard focus a moment after the
-// server gives it, and drops the keys typed before, so "pull" is typed again until it shows.
-void pull(ScreenRect field) {
+// Types "pull" until `shown` gives something, and returns that. Qt takes the keyboard
+// focus a moment after the server gives it, and drops the keys typed before.
+template <typename Shown>
+auto pullUntil(Shown shown) -> decltype(shown()) {
     constexpr std::chrono::seconds typedAgain{1};
     const Clock::time_point end = Clock::now() + volleyDeadline;
     while (Clock::now() < end) {
         desktop().input().typeWithAlt("p");
-        if (bench::pollUntil(typedAgain,
-                             [&] { return bench::targetEdgeIn(desktop().frame(), field); })) {
-            return;
+        if (auto answer = bench::pollUntil(typedAgain, shown)) {
+            return answer;
         }
     }
     throw std::runtime_error("\"pull\" showed no target");
@@ -213,17 +213,10 @@ void gameHitToNewBackground(benchmark::State& state) {
     static ScreenPoint lastPress{};
     measure(state, [] {
         const ScreenRect field = showGame();
-        std::optional<ScreenPoint> target = targetToPress(field, lastPress);
-        if (!target) {
-            pull(field);
-            target =
-                bench::pollUntil(volleyDeadline, [&] { return targetToPress(field, lastPress); });
-            if (!target) {
-                throw std::runtime_error("no target to press after \"pull\"");
-            }
-        }
-        lastPress = *target;
-        return pressToNewBackground(*target, openField(field));
+        const auto pressable = [&] { return targetToPress(field, lastPress); };
+        const std::optional<ScreenPoint> shown = pressable();
+        lastPress = shown ? *shown : *pullUntil(pressable);
+        return pressToNewBackground(lastPress, openField(field));
     });
 }
 BENCHMARK(gameHitToNewBackground)->Apply(latencySamples);
@@ -253,8 +246,9 @@ void gameMissToNewText(benchmark::State& state) {
         const ScreenRect field = showGame();
         const FrameBuffer& frame = desktop().frame();
         // A volley in flight, as while playing.
-        if (!bench::targetEdgeIn(frame, openField(field))) {
-            pull(field);
+        const auto flying = [&] { return bench::targetEdgeIn(frame, openField(field)); };
+        if (!flying()) {
+            pullUntil(flying);
         }
         const ScreenRect text = missesText(field);
         // No target over the text or on its way there while the figure is taken.
