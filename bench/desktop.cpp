@@ -39,8 +39,12 @@ void Desktop::show(const std::string& path, std::string_view title, const FirstF
                          "DBUS_SESSION_BUS_ADDRESS=disabled:", "WAYLAND_DISPLAY",
                          "QT_QPA_PLATFORM"}));
     programPath_ = path;
-    const std::optional<unsigned long> window =
-        pollUntil(startDeadline, [&] { return input_.findWindow(title); });
+    const std::optional<unsigned long> window = pollUntil(startDeadline, [&] {
+        if (!program_->running()) {
+            throw std::runtime_error(path + " ended before it showed a window");
+        }
+        return input_.findWindow(title);
+    });
     if (!window) {
         throw std::runtime_error("no window titled '" + std::string(title) + "' within " +
                                  std::to_string(startDeadline.count()) + " s");

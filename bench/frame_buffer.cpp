@@ -2,6 +2,7 @@
 
 #include "bench/open_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -75,6 +76,14 @@ FrameBuffer::FrameBuffer(const std::string& path) {
 
 FrameBuffer::~FrameBuffer() {
     munmap(mapping_, size_);
+}
+
+ScreenRect FrameBuffer::visible(ScreenRect area) const {
+    const int left = std::clamp(area.left, 0, width_);
+    const int top = std::clamp(area.top, 0, height_);
+    const int right = std::clamp(area.right(), left, width_);
+    const int bottom = std::clamp(area.bottom(), top, height_);
+    return {left, top, right - left, bottom - top};
 }
 
 Rgb FrameBuffer::pixel(int x, int y) const {

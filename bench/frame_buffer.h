@@ -42,6 +42,11 @@ public:
     // The point must lie on the screen.
     [[nodiscard]] Rgb pixel(int x, int y) const;
     [[nodiscard]] Rgb pixel(ScreenPoint point) const { return pixel(point.x, point.y); }
+    [[nodiscard]] bool onScreen(ScreenPoint point) const {
+        return point.x >= 0 && point.x < width_ && point.y >= 0 && point.y < height_;
+    }
+    // The part of `area` that lies on the screen, empty where none does.
+    [[nodiscard]] ScreenRect visible(ScreenRect area) const;
 
 private:
     void* mapping_ = nullptr;

@@ -81,6 +81,9 @@ void latencySamples(benchmark::internal::Benchmark* run) {
 
 // The field lies below the menu bar, which ends in a line of its own colour.
 std::optional<ScreenRect> fieldOf(const FrameBuffer& frame, ScreenRect client) {
+    if (frame.visible(client) != client) {
+        return std::nullopt;
+    }
     const int column = client.right() - 5;
     const Rgb top = frame.pixel(column, client.top);
     for (int y = client.top; y < client.top + (client.height / 2); ++y) {

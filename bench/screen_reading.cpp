@@ -44,6 +44,7 @@ bool wholeTargetAt(const FrameBuffer& frame, int left, int top) {
 } // namespace
 
 std::vector<ScreenRect> wholeTargets(const FrameBuffer& frame, ScreenRect area) {
+    area = frame.visible(area);
     std::vector<ScreenRect> found;
     for (int top = area.top; top + targetHeight <= area.bottom(); ++top) {
         for (int left = area.left; left + targetWidth <= area.right(); ++left) {
@@ -56,6 +57,7 @@ std::vector<ScreenRect> wholeTargets(const FrameBuffer& frame, ScreenRect area) 
 }
 
 bool targetEdgeIn(const FrameBuffer& frame, ScreenRect area) {
+    area = frame.visible(area);
     for (int y = area.top; y < area.bottom(); ++y) {
         int run = 0;
         for (int x = area.left; x < area.right(); ++x) {
@@ -71,6 +73,9 @@ bool targetEdgeIn(const FrameBuffer& frame, ScreenRect area) {
 std::optional<Rgb> colourOfMost(const FrameBuffer& frame, const std::vector<ScreenPoint>& points) {
     std::map<Rgb, std::size_t> counts;
     for (const ScreenPoint& point : points) {
+        if (!frame.onScreen(point)) {
+            continue;
+        }
         const Rgb colour = frame.pixel(point);
         if (++counts[colour] * 2 > points.size()) {
             return colour;
@@ -94,6 +99,7 @@ std::vector<ScreenPoint> spreadPoints(ScreenRect area, ScreenPoint away, int cle
 }
 
 std::vector<Rgb> pixelsOf(const FrameBuffer& frame, ScreenRect area) {
+    area = frame.visible(area);
     std::vector<Rgb> pixels;
     pixels.reserve(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
     for (int y = area.top; y < area.bottom(); ++y) {

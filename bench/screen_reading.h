@@ -12,6 +12,8 @@ inline constexpr int targetWidth = 20;
 inline constexpr int targetHeight = 10;
 inline constexpr Rgb black = 0;
 
+// Each reads only the part of its area that lies on the screen.
+
 // The targets inside `area` that show whole, not partly under another or the pointer.
 std::vector<ScreenRect> wholeTargets(const FrameBuffer& frame, ScreenRect area);
 
