@@ -11,9 +11,10 @@
 // new pixels are there. The targets fly, so a press aims at the centre of one as the screen
 // shows it just then; one that the target has left by the time the press lands is a miss,
 // which is not a sample but counted in "discarded", as is a click on the field that shows
-// no new text, which a target flying in took. Each benchmark takes 40 samples and prints
-// their median and 95th percentile in milliseconds (median_ms, p95_ms; "Time" is their mean);
-// it prints figures and never fails on time.
+// no new text, which a target flying in took. Each benchmark takes 40 samples, back to back
+// and at a player's pace (pause_ms), and prints their median and 95th percentile in
+// milliseconds (median_ms, p95_ms; "Time" is their mean); it prints figures and never fails
+// on time.
 
 #include "bench/desktop.h"
 #include "bench/frame_buffer.h"
@@ -34,6 +35,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -75,8 +77,18 @@ double percentile(std::vector<double> values, double share) {
 
 // One sample an iteration, its figures in the counters. Not as repetitions with statistics:
 // libbenchmark 1.7 crashes computing them when the first repetition failed.
+//
+// The argument is the pause after a sample's outcome shows before the next press. With none,
+// each press lands just after the frame that the one before brought, sooner than any player
+// presses again; with a quarter of a second, a quick player's pace, a press lands anywhere
+// between the frames that the flying targets bring.
 void latencySamples(benchmark::internal::Benchmark* run) {
-    run->Iterations(samples)->UseManualTime()->Unit(benchmark::kMillisecond);
+    run->ArgName("pause_ms")
+        ->Arg(0)
+        ->Arg(250)
+        ->Iterations(samples)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 }
 
 // The field lies below the menu bar, which ends in a line of its own colour.
@@ -186,10 +198,13 @@ std::optional<double> pressToNewBackground(ScreenPoint point, ScreenRect area) {
 // Takes a sample an iteration, trying again where a try gives no figure, and counts those.
 template <typename Sample>
 void measure(benchmark::State& state, Sample sample) {
+    const std::chrono::milliseconds pause{state.range(0)};
     std::vector<double> milliseconds;
     int discarded = 0;
+    Clock::time_point lastShown = Clock::now();
     try {
         for (auto _ : state) {
+            std::this_thread::sleep_until(lastShown + pause);
             constexpr int mostTriesInARow = 20;
             int tries = 0;
             std::optional<double> seconds;
@@ -199,6 +214,7 @@ void measure(benchmark::State& state, Sample sample) {
                                              " tries in a row gave no figure");
                 }
             }
+            lastShown = Clock::now();
             discarded += tries;
             state.SetIterationTime(*seconds);
             milliseconds.push_back(*seconds * 1000);
