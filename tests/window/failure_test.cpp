@@ -220,7 +220,9 @@ public:
         window->movetimerTimer();
     }
 
-    void tickOutOfMemory() { whileAllocationsFail([this] { window->movetimerTimer(); }); }
+    void tickOutOfMemory() {
+        whileAllocationsFail([this] { window->movetimerTimer(); });
+    }
     void newOutOfMemory() {
         // Watched already, so that the trigger's own watch on it allocates nothing, and the
         // first allocation to fail is the command's.
@@ -255,9 +257,7 @@ protected:
         event();
         failEveryAllocation = false;
     }
-    [[nodiscard]] std::size_t flying() const {
-        return fieldOf(*window).elements().targetCount();
-    }
+    [[nodiscard]] std::size_t flying() const { return fieldOf(*window).elements().targetCount(); }
 };
 
 struct TickAfterFailureCase {

@@ -72,8 +72,7 @@ protected:
     }
     // Real mouse input through the window, so that Qt's own routing and grab take part.
     // `delay` puts that many milliseconds between the event's time stamp and the last one's.
-    void mouse(QTest::MouseAction action, Qt::MouseButton button, QPoint onCanvas,
-               int delay = -1) {
+    void mouse(QTest::MouseAction action, Qt::MouseButton button, QPoint onCanvas, int delay = -1) {
         const QPoint inWindow = window->view()->canvas()->mapTo(window.get(), onCanvas);
         if (action == QTest::MousePress) {
             QTest::mousePress(window->windowHandle(), button, {}, inWindow, delay);
