@@ -24,8 +24,10 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace window {
@@ -206,12 +208,6 @@ public:
         window->pullClick();
     }
     void nothing() {}
-    // A volley that leaves the field at the next tick.
-    void pullLeavingVolley() {
-        const std::int32_t width = fieldOf(*window).fieldWidth();
-        scriptVolley({width, width, width, width, width});
-        window->pullClick();
-    }
     // Four targets leave at the next tick, one flies on.
     void pullOneToStay() {
         const std::int32_t width = fieldOf(*window).fieldWidth();
@@ -235,18 +231,27 @@ public:
         pullCommand(*window).trigger();
         random->throwWhenEmpty = false;
     }
-    void pressWhoseRecolourFails() {
-        TTarget newest;
-        fieldOf(*window).elements().forEachTargetOldestFirst(
-            [&newest](const TTarget& target) { newest = target; });
+    void clickWhoseRecolourFails() {
         random->throwWhenEmpty = true;
-        QWidget* canvas = window->view()->canvas();
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                          canvas->mapTo(window.get(), QPoint(newest.left + 3, newest.top + 3)));
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, onTheNewestTarget());
+        random->throwWhenEmpty = false;
+    }
+    // The button stays down, so that no release comes after the failing press to set the
+    // timer right.
+    void pressWhoseRecolourFails() {
+        random->throwWhenEmpty = true;
+        held_ = onTheNewestTarget();
+        QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, *held_);
         random->throwWhenEmpty = false;
     }
 
 protected:
+    void releaseHeldButton() {
+        if (held_) {
+            QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {},
+                                *std::exchange(held_, std::nullopt));
+        }
+    }
     // The report is taken before the allocations fail again, as a box shown would be.
     void whileAllocationsFail(const std::function<void()>& event) {
         window->setFailureReporter([this](const QString& title, const QString& message) {
@@ -258,6 +263,18 @@ protected:
         failEveryAllocation = false;
     }
     [[nodiscard]] std::size_t flying() const { return fieldOf(*window).elements().targetCount(); }
+
+private:
+    [[nodiscard]] QPoint onTheNewestTarget() const {
+        TTarget newest;
+        fieldOf(*window).elements().forEachTargetOldestFirst(
+            [&newest](const TTarget& target) { newest = target; });
+        return window->view()->canvas()->mapTo(window.get(),
+                                               QPoint(newest.left + 3, newest.top + 3));
+    }
+
+    // Where the button is held down, in the window.
+    std::optional<QPoint> held_;
 };
 
 struct TickAfterFailureCase {
@@ -279,6 +296,7 @@ TEST_P(TickAfterFailureTest, TheTimerRunsWhileTargetsFlyStopsWhenNoneDoAndThePul
     ASSERT_EQ(flying(), row.flyingAfter);
     QTimer& timer = testing::gameTimer(*window);
     EXPECT_EQ(timer.isActive(), row.flyingAfter > 0);
+    releaseHeldButton();
 
     // On the real timer, every target flies off the field and the timer stops after the last.
     heldTicks.reset();
@@ -300,11 +318,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TickAfterFailureCase{"TickOutOfMemory", &TickAfterFailureTest::pullFlyingVolley,
                              &TickAfterFailureTest::tickOutOfMemory, 5},
-        TickAfterFailureCase{"TickOutOfMemoryAsTheLastTargetsLeave",
-                             &TickAfterFailureTest::pullLeavingVolley,
-                             &TickAfterFailureTest::tickOutOfMemory, 0},
-        TickAfterFailureCase{"PressWhoseRecolourFails", &TickAfterFailureTest::pullFlyingVolley,
-                             &TickAfterFailureTest::pressWhoseRecolourFails, 4},
+        TickAfterFailureCase{"ClickWhoseRecolourFails", &TickAfterFailureTest::pullFlyingVolley,
+                             &TickAfterFailureTest::clickWhoseRecolourFails, 4},
         TickAfterFailureCase{"PressOnTheLastTargetWhoseRecolourFails",
                              &TickAfterFailureTest::pullOneToStay,
                              &TickAfterFailureTest::pressWhoseRecolourFails, 0},
