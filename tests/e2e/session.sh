@@ -245,6 +245,7 @@ start_accessibility() {
 # A fresh X server with the window manager that E2E_WINDOW_MANAGER names, openbox unless it
 # names one; none when it is "none". With "accessible" in $1 the game is read over the
 # accessibility bus as well.
+# shellcheck disable=SC2120  # the accessibility bus is optional
 session_start() {
     WORK=$(mktemp -d)
     trap session_end EXIT

@@ -65,11 +65,11 @@ lone_target() {
         }'
 }
 
-# A fresh shot shows a lone target, which it leaves in $LEFT, $TOP and $FILL.
-LEFT=0 TOP=0 FILL=''
+# A fresh shot shows a lone target, which it leaves in $LEFT and $TOP.
+LEFT=0 TOP=0
 lone_target_seen() {
     take_shot
-    read -r LEFT TOP FILL < <(lone_target)
+    read -r LEFT TOP _ < <(lone_target)
 }
 
 # Presses button $1 on a flying target, aiming where it will be when the press lands, with
@@ -94,8 +94,9 @@ shoot() {
         AIMED=$TOP
         ((button != 1)) || outcomes[1]="hits=$hits;misses=$((MISSES + 1))"
         if ! counts_within 5 "${outcomes[@]}"; then
-            ((button != 1)) && [[ $COUNTS == *";hits=$hits;misses=$MISSES" ]] ||
+            if ((button == 1)) || [[ $COUNTS != *";hits=$hits;misses=$MISSES" ]]; then
                 fail "after a press the texts read '$COUNTS' over the accessibility bus"
+            fi
         elif [[ $COUNTS == *";hits=$((hits + 1));"* ]]; then
             return 0
         else
