@@ -30,7 +30,7 @@ check_quiet
 # A window manager arrives, as when the game starts before the desktop's own is up.
 start_window_manager
 GEOMETRY='' GEOMETRIES_SEEN=''
-wait_until 20 window_placed || fail "the window did not settle in its new frame: seen $GEOMETRIES_SEEN"
+wait_until 20 client_geometry_settled || fail "the window did not settle in its new frame: seen $GEOMETRIES_SEEN"
 [[ $(frame_extents) != "0 0 0 0" ]] || fail "the window manager gave the window no frame"
 check_place "window manager started later"
 check_quiet

@@ -345,7 +345,9 @@ extents_in_frame_window() {
 
 # The game moves itself once the frame is known; this tells when it has stopped moving: every
 # reading over the last SETTLED_MS, the polls of wait_until, found the same geometry, frame
-# extents included. The caller sets GEOMETRY to '' before it waits. GEOMETRIES_SEEN keeps each
+# extents included. The caller sets GEOMETRY to '' before it waits. The fitted geometry alone
+# is no end: the game still answers its last move and resize for a moment, which a check of
+# its quiet that followed at once would see. GEOMETRIES_SEEN keeps each
 # new geometry with the time since the game's start that it was first seen at, for the failure.
 readonly SETTLED_MS=1000
 GEOMETRY='' GEOMETRY_SINCE_MS=0 GEOMETRIES_SEEN='' GAME_STARTED_MS=0
@@ -358,21 +360,6 @@ client_geometry_settled() {
         GEOMETRIES_SEEN+="${GEOMETRIES_SEEN:+, }'$GEOMETRY' at $((GEOMETRY_SINCE_MS - GAME_STARTED_MS)) ms"
     fi
     [[ $GEOMETRY != *' ' ]] && (($(now_ms) - GEOMETRY_SINCE_MS >= SETTLED_MS))
-}
-
-# The latest geometry is the one the game fits a floating window to: outer 696 x 480, frame
-# included, centred on the screen.
-window_fitted() {
-    local x y w h left right top bottom
-    read -r x y w h left right top bottom <<<"$GEOMETRY"
-    [[ -n $bottom ]] && ((left + w + right == 696 && top + h + bottom == 480 &&
-        x - left == (SCREEN_WIDTH - 696) / 2 && y - top == (SCREEN_HEIGHT - 480) / 2))
-}
-
-# The game has placed its window: where it fits it, at once, or wherever it stopped moving, as
-# under a tiler or in a window that opened maximised.
-window_placed() {
-    client_geometry_settled || window_fitted
 }
 
 # Runs the screen reader on the latest shot; arguments after the command are a region
@@ -440,7 +427,7 @@ game_start() {
     GEOMETRY='' GEOMETRIES_SEEN=''
     # The geometry ends in the frame extents, which are missing while no window manager has
     # taken the window in.
-    wait_until 20 window_placed ||
+    wait_until 20 client_geometry_settled ||
         fail "the window did not settle: seen $GEOMETRIES_SEEN (x y width height and the frame's left right top bottom)"
     expect_menu_painted "as the game started"
     focus_window
