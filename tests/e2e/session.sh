@@ -347,8 +347,8 @@ extents_in_frame_window() {
 # reading over the last SETTLED_MS, the polls of wait_until, found the same geometry, frame
 # extents included. The caller sets GEOMETRY to '' before it waits. The fitted geometry alone
 # is no end: the game still answers its last move and resize for a moment, which a check of
-# its quiet that followed at once would see. GEOMETRIES_SEEN keeps each
-# new geometry with the time since the game's start that it was first seen at, for the failure.
+# its quiet that followed at once would see. GEOMETRIES_SEEN keeps each new geometry with the
+# time since the game's start that it was first seen at, for the failure.
 readonly SETTLED_MS=1000
 GEOMETRY='' GEOMETRY_SINCE_MS=0 GEOMETRIES_SEEN='' GAME_STARTED_MS=0
 client_geometry_settled() {

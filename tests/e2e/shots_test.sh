@@ -82,7 +82,7 @@ lone_target_seen() {
 AIMED='' TRIES=0
 shoot() {
     local button=$1 hits=$2 ahead
-    local -a outcomes=("hits=$((hits + 1));misses=$MISSES")
+    local -a outcomes
     for ((TRIES = 1; TRIES <= 8; TRIES++)); do
         if ! wait_until 1 lone_target_seen; then
             note "no target of the volley is left to aim at: it flies out, and another comes"
@@ -92,7 +92,8 @@ shoot() {
         ahead=$((($(now_ms) - SHOT_MS + 20) / 10))
         click_field $((LEFT + 10 + ahead)) $((TOP + 5)) "$button"
         AIMED=$TOP
-        ((button != 1)) || outcomes[1]="hits=$hits;misses=$((MISSES + 1))"
+        outcomes=("hits=$((hits + 1));misses=$MISSES")
+        ((button != 1)) || outcomes+=("hits=$hits;misses=$((MISSES + 1))")
         if ! counts_within 5 "${outcomes[@]}"; then
             if ((button == 1)) || [[ $COUNTS != *";hits=$hits;misses=$MISSES" ]]; then
                 fail "after a press the texts read '$COUNTS' over the accessibility bus"
