@@ -28,7 +28,8 @@ def xwd_layout(data):
     pixels stored least significant byte first: blue, green, red, pad."""
     header = struct.unpack(">%dI" % XWD_HEADER_WORDS, data[:4 * XWD_HEADER_WORDS])
     header_size, width, height, byte_order = header[0], header[4], header[5], header[7]
-    bits_per_pixel, bytes_per_line, red_mask, colours = header[11], header[12], header[14], header[19]
+    bits_per_pixel, bytes_per_line, red_mask = header[11], header[12], header[14]
+    colours = header[19]
     if bits_per_pixel != 32 or byte_order != LSB_FIRST or red_mask != 0xFF0000:
         sys.exit(f"{bits_per_pixel}-bit XWD pixels in byte order {byte_order}, red {red_mask:#x}")
     return header_size + colours * XWD_COLOUR_ENTRY_BYTES, bytes_per_line, width, height
