@@ -6,10 +6,6 @@
 source "$(dirname "$0")/session.sh"
 readonly PROGRAM=$1
 
-atspi() {
-    "$PYTHON" "$E2E_DIR/atspi.py" "$@"
-}
-
 # Each line of the field's texts against its expected name and its place on the field.
 check_texts() {
     local expected=$1 description=$2
@@ -35,13 +31,8 @@ check_texts() {
     note "texts ($role): $expected; $description"
 }
 
-session_start
-start_session_bus "$XDG_RUNTIME_DIR/bus"
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
-# Without a desktop that turns accessibility on, Qt waits to be asked; this asks.
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+session_start accessible
 game_start "$PROGRAM"
-atspi wait-app 30
 check_texts "targets = 0;hits = 0;misses = 0" "0 targets in flight"
 announced=$(atspi await-name "targets = 5" 20 xdotool key alt+p) || fail "no announcement: $announced"
 note "announced: $(paste -sd ',' <<<"$announced")"

@@ -8,6 +8,9 @@
   press ITEM                    the menu item's press action
   await-name NAME SECONDS CMD   runs CMD (press ITEM, or a program), then waits for an
                                 accessible-name change to NAME; prints the names seen
+  await-counts SECONDS WANT...  waits until the three texts read as one WANT does, each a
+                                line like "targets=5;hits=0;misses=0" whose counts may be
+                                fewer; prints the counts in that form, all three
 """
 
 import subprocess
@@ -108,6 +111,60 @@ def await_name(name, seconds, command):
         sys.exit(f"no name change to {name!r} within {seconds} s; seen {seen}")
 
 
+COUNTS = ("targets", "hits", "misses")
+
+
+def counts_now(field):
+    """The three texts as {"targets": "5", ...}: each is named "targets = 5" and so on."""
+    found = {}
+    for child in field:
+        # The score's announcements are heard, not shown.
+        if child.getRoleName() == "notification":
+            continue
+        name, separator, value = (child.name or "").partition(" = ")
+        if separator and name in COUNTS:
+            found[name] = value
+    return found
+
+
+def counts_line(counts):
+    return ";".join(f"{name}={counts.get(name, '?')}" for name in COUNTS)
+
+
+def await_counts(seconds, wanted):
+    """Reads the texts again at each change of a name, and every half second besides, so
+    that a change made before the listener was in place is seen too."""
+    field = find(game(), "canvas")
+    if field is None:
+        sys.exit("no field on the accessibility bus")
+    wants = [dict(part.split("=", 1) for part in want.split(";")) for want in wanted]
+    latest = {}
+
+    def matched():
+        return any(all(latest.get(name) == value for name, value in want.items())
+                   for want in wants)
+
+    def look(_event=None):
+        latest.clear()
+        latest.update(counts_now(field))
+        if matched():
+            pyatspi.Registry.stop()
+        return True
+
+    def give_up():
+        pyatspi.Registry.stop()
+        return False
+
+    pyatspi.Registry.registerEventListener(look, "object:property-change:accessible-name")
+    GLib.idle_add(lambda: look() and False)
+    GLib.timeout_add(500, look)
+    GLib.timeout_add(int(seconds * 1000), give_up)
+    pyatspi.Registry.start()
+    print(counts_line(latest))
+    if not matched():
+        sys.exit(1)
+
+
 def main(argv):
     command = argv[1]
     if command == "wait-app":
@@ -124,6 +181,8 @@ def main(argv):
         press(argv[2])
     elif command == "await-name":
         await_name(argv[2], float(argv[3]), argv[4:])
+    elif command == "await-counts":
+        await_counts(float(argv[2]), argv[3:])
     else:
         sys.exit(f"unknown command {command}")
 

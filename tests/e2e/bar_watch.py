@@ -11,27 +11,10 @@ usage: bar_watch.py frame-buffer-file left row width background(r,g,b) seconds
 """
 
 import mmap
-import struct
 import sys
 import time
 
-# The frame buffer file is an XWD image: a big-endian header of 25 words, then the
-# colour map, then the pixels.
-HEADER_WORDS = 25
-COLOUR_ENTRY_BYTES = 12
-LSB_FIRST = 0
-
-
-def pixels_of(buffer):
-    """The offset of the first pixel and the bytes of a row, for 32-bit pixels stored
-    least significant byte first (blue, green, red, pad)."""
-    header = struct.unpack(">%dI" % HEADER_WORDS, buffer[:4 * HEADER_WORDS])
-    header_size, byte_order, bits_per_pixel, bytes_per_line = (header[0], header[7],
-                                                               header[11], header[12])
-    colours = header[19]
-    if bits_per_pixel != 32 or byte_order != LSB_FIRST:
-        sys.exit(f"bar_watch: {bits_per_pixel}-bit pixels in byte order {byte_order}")
-    return header_size + colours * COLOUR_ENTRY_BYTES, bytes_per_line
+from screen import xwd_layout
 
 
 def main(argv):
@@ -42,7 +25,7 @@ def main(argv):
     deadline = time.monotonic() + float(argv[6])
     with open(path, "rb") as file:
         buffer = mmap.mmap(file.fileno(), 0, access=mmap.ACCESS_READ)
-    first, stride = pixels_of(buffer)
+    first, stride, _, _ = xwd_layout(buffer)
     start = first + row * stride + 4 * left
     if row < 0 or left < 0 or start + 4 * width > len(buffer):
         sys.exit("bar_watch: the row is off the screen")

@@ -20,17 +20,17 @@ check_place() {
 }
 
 
-session_start
+session_start accessible
 game_start "$PROGRAM"
 ! window_manager_ready || fail "a window manager runs"
 check_place "no window manager"
-expect_counters "targets=0;hits=0;misses=0"
+expect_counts "targets=0;hits=0;misses=0"
 check_quiet
 
 # A window manager arrives, as when the game starts before the desktop's own is up.
 start_window_manager
-GEOMETRY=''
-wait_until 20 client_geometry_settled || fail "the window did not settle in its new frame"
+GEOMETRY='' GEOMETRIES_SEEN=''
+wait_until 20 client_geometry_settled || fail "the window did not settle in its new frame: seen $GEOMETRIES_SEEN"
 [[ $(frame_extents) != "0 0 0 0" ]] || fail "the window manager gave the window no frame"
 check_place "window manager started later"
 check_quiet

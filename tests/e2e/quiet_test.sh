@@ -18,8 +18,15 @@ TRACED
 chmod +x "$WORK/traced"
 game_start "$WORK/traced"
 press_keys alt+p
+expect_volley_in_flight
+first_seen=$(field_targets)
+# The volley flies on from where it was first seen: the game has played a while.
+volley_flown() {
+    take_shot
+    [[ $(field_targets) != "$first_seen" ]]
+}
 click_field 600 300
-sleep 0.5
+wait_until 10 volley_flown || fail "the volley did not fly on"
 press_keys alt+n
 press_keys alt+F4
 wait_game_exit

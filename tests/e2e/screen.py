@@ -1,10 +1,12 @@
 #!/usr/bin/python3
-"""Reads the game's pixels out of binary PPM screenshots for the end-to-end scripts.
+"""Reads the game's pixels for the end-to-end scripts out of screenshots: copies of the X
+server's frame buffer file (Xvfb -fbdir), an XWD image, or binary PPM pictures.
 
 Every command takes a screenshot and a region (left top width height, in screen
 pixels) and prints plain words that a shell reads with `read`.
 """
 
+import struct
 import sys
 from collections import Counter
 
@@ -13,10 +15,49 @@ TARGET_HEIGHT = 10
 BLACK = (0, 0, 0)
 
 
+# An XWD image starts with a big-endian header of 25 words, the fifth from the start its
+# version, 7; the colour map follows, then the pixels.
+XWD_HEADER_WORDS = 25
+XWD_VERSION = 7
+XWD_COLOUR_ENTRY_BYTES = 12
+LSB_FIRST = 0
+
+
+def xwd_layout(data):
+    """(offset of the first pixel, bytes of a row, width, height) of an XWD image with 32-bit
+    pixels stored least significant byte first: blue, green, red, pad."""
+    header = struct.unpack(">%dI" % XWD_HEADER_WORDS, data[:4 * XWD_HEADER_WORDS])
+    header_size, width, height, byte_order = header[0], header[4], header[5], header[7]
+    bits_per_pixel, bytes_per_line, red_mask = header[11], header[12], header[14]
+    colours = header[19]
+    if bits_per_pixel != 32 or byte_order != LSB_FIRST or red_mask != 0xFF0000:
+        sys.exit(f"{bits_per_pixel}-bit XWD pixels in byte order {byte_order}, red {red_mask:#x}")
+    return header_size + colours * XWD_COLOUR_ENTRY_BYTES, bytes_per_line, width, height
+
+
+def is_xwd(data):
+    return len(data) >= 4 * XWD_HEADER_WORDS and struct.unpack(">I", data[4:8])[0] == XWD_VERSION
+
+
 class Image:
     def __init__(self, path):
         with open(path, "rb") as file:
             data = file.read()
+        if is_xwd(data):
+            self.read_xwd(data)
+        else:
+            self.read_ppm(path, data)
+
+    def read_xwd(self, data):
+        first, stride, self.width, self.height = xwd_layout(data)
+        rows = b"".join(data[first + y * stride:first + y * stride + 4 * self.width]
+                        for y in range(self.height))
+        # Into the PPM's red, green, blue order, by slices, which run at C speed.
+        pixels = bytearray(3 * self.width * self.height)
+        pixels[0::3], pixels[1::3], pixels[2::3] = rows[2::4], rows[1::4], rows[0::4]
+        self.pixels = bytes(pixels)
+
+    def read_ppm(self, path, data):
         fields = []
         position = 0
         while len(fields) < 4:

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """The target finder of screen.py on small painted fields: targets that overlap each other
-and the texts, as the rules allow, are each found once, with their own fill."""
+and the texts, as the rules allow, are each found once, with their own fill; and the X
+server's frame buffer file, an XWD image, reads as the same picture as a PPM."""
 
 import os
+import struct
 import sys
 import tempfile
 import unittest
@@ -14,8 +16,8 @@ FIELD = (192, 192, 192)
 BLACK = (0, 0, 0)
 
 
-def paint(width, height, targets, texts=()):
-    """A PPM of a field with black marks, as texts, under outlined 20x10 targets, oldest
+def paint_pixels(width, height, targets, texts=()):
+    """The rows of a field with black marks, as texts, under outlined 20x10 targets, oldest
     first."""
     pixels = [[FIELD] * width for _ in range(height)]
     for x, y in texts:
@@ -26,15 +28,37 @@ def paint(width, height, targets, texts=()):
                 if 0 <= x < width and 0 <= y < height:
                     edge = y in (top, top + 9) or x in (left, left + 19)
                     pixels[y][x] = BLACK if edge else fill
+    return pixels
+
+
+def as_ppm(pixels):
     body = b"".join(bytes(channel for pixel in row for channel in pixel) for row in pixels)
-    return b"P6\n%d %d\n255\n" % (width, height) + body
+    return b"P6\n%d %d\n255\n" % (len(pixels[0]), len(pixels)) + body
+
+
+def as_xwd(pixels, padding=8):
+    """As Xvfb's frame buffer file holds it: a named header, a colour map, and rows of blue,
+    green, red and a pad byte, here with padding at the end of each row."""
+    width, height = len(pixels[0]), len(pixels)
+    name = b"fixture\0"
+    stride = 4 * width + padding
+    colours = 2
+    header = [100 + len(name), 7, 2, 24, width, height, 0, 0, 32, 0, 32, 32, stride, 4,
+              0xFF0000, 0xFF00, 0xFF, 8, 256, colours, width, height, 0, 0, 0]
+    rows = b"".join(b"".join(bytes((b, g, r, 0)) for r, g, b in row) + b"\x55" * padding
+                    for row in pixels)
+    return struct.pack(">25I", *header) + name + b"\x77" * 12 * colours + rows
+
+
+def read(data):
+    with tempfile.NamedTemporaryFile() as file:
+        file.write(data)
+        file.flush()
+        return screen.Image(file.name)
 
 
 def found(width, height, targets, texts=()):
-    with tempfile.NamedTemporaryFile(suffix=".ppm") as file:
-        file.write(paint(width, height, targets, texts))
-        file.flush()
-        image = screen.Image(file.name)
+    image = read(as_ppm(paint_pixels(width, height, targets, texts)))
     return screen.find_targets(screen.Region(image, 0, 0, width, height))
 
 
@@ -75,6 +99,14 @@ class FindTargetsTest(unittest.TestCase):
             with self.subTest(name):
                 want = sorted(targets) if expected is None else sorted(expected)
                 self.assertEqual(found(60, 40, targets, texts), want)
+
+
+class ImageTest(unittest.TestCase):
+    def test_the_frame_buffer_file_reads_as_the_same_picture(self):
+        pixels = paint_pixels(60, 40, [(10, 10, RED), (18, 14, GREEN), (40, 25, BLUE)])
+        ppm, xwd = read(as_ppm(pixels)), read(as_xwd(pixels))
+        self.assertEqual((xwd.width, xwd.height), (60, 40))
+        self.assertEqual(xwd.pixels, ppm.pixels)
 
 
 if __name__ == "__main__":

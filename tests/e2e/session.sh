@@ -78,7 +78,7 @@ session_end() {
         cat "$WORK/game.log" >&2
         # E2E_ARTIFACTS names a folder that keeps the last screenshot of a failed test.
         if [[ -n ${E2E_ARTIFACTS:-} && -s $SHOT ]]; then
-            cp "$SHOT" "$E2E_ARTIFACTS/$(basename "$0" .sh)-$$.ppm"
+            cp "$SHOT" "$E2E_ARTIFACTS/$(basename "$0" .sh)-$$.${SHOT##*.}"
         fi
     fi
     # A service of the session that was told to end may still be writing in the folder as it
@@ -227,12 +227,32 @@ EOF
     export FONTCONFIG_FILE
 }
 
+atspi() {
+    "$PYTHON" "$E2E_DIR/atspi.py" "$@"
+}
+
+# A session bus with the accessibility bus behind it, which the game joins as it starts, so
+# that the test reads the counts as a screen reader does.
+ACCESSIBLE=0
+start_accessibility() {
+    start_session_bus "$XDG_RUNTIME_DIR/bus"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+    # Without a desktop that turns accessibility on, Qt waits to be asked; this asks.
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    ACCESSIBLE=1
+}
+
 # A fresh X server with the window manager that E2E_WINDOW_MANAGER names, openbox unless it
-# names one; none when it is "none".
+# names one; none when it is "none". With "accessible" in $1 the game is read over the
+# accessibility bus as well.
+# shellcheck disable=SC2120  # the accessibility bus is optional
 session_start() {
     WORK=$(mktemp -d)
     trap session_end EXIT
     session_environment
+    if [[ ${1:-} == accessible ]]; then
+        start_accessibility
+    fi
     # A cookie of our own keeps other people's clients on this shared machine, which may
     # guess the display number, from reaching our server.
     local cookie attempt
@@ -323,17 +343,23 @@ extents_in_frame_window() {
     echo "$((x - fx)) $((fx + fw - x - w)) $((y - fy)) $((fy + fh - y - h))"
 }
 
-# The game moves itself once the frame is known; this waits until it has stopped moving.
-# GEOMETRIES_SEEN keeps each new geometry with the time since the game's start that it was first
-# seen at, for the failure.
-GEOMETRY='' GEOMETRIES_SEEN='' GAME_STARTED_MS=0
+# The game moves itself once the frame is known; this tells when it has stopped moving: every
+# reading over the last SETTLED_MS, the polls of wait_until, found the same geometry, frame
+# extents included. The caller sets GEOMETRY to '' before it waits. The fitted geometry alone
+# is no end: the game still answers its last move and resize for a moment, which a check of
+# its quiet that followed at once would see. GEOMETRIES_SEEN keeps each new geometry with the
+# time since the game's start that it was first seen at, for the failure.
+readonly SETTLED_MS=1000
+GEOMETRY='' GEOMETRY_SINCE_MS=0 GEOMETRIES_SEEN='' GAME_STARTED_MS=0
 client_geometry_settled() {
     local before=$GEOMETRY
-    sleep 0.5
     read_client_geometry
     GEOMETRY="$CLIENT_X $CLIENT_Y $CLIENT_W $CLIENT_H $(frame_extents)"
-    [[ $before == "$GEOMETRY" ]] || GEOMETRIES_SEEN+="${GEOMETRIES_SEEN:+, }'$GEOMETRY' at $(($(now_ms) - GAME_STARTED_MS)) ms"
-    [[ $GEOMETRY != *' ' && $before == "$GEOMETRY" ]]
+    if [[ $before != "$GEOMETRY" ]]; then
+        GEOMETRY_SINCE_MS=$(now_ms)
+        GEOMETRIES_SEEN+="${GEOMETRIES_SEEN:+, }'$GEOMETRY' at $((GEOMETRY_SINCE_MS - GAME_STARTED_MS)) ms"
+    fi
+    [[ $GEOMETRY != *' ' ]] && (($(now_ms) - GEOMETRY_SINCE_MS >= SETTLED_MS))
 }
 
 # Runs the screen reader on the latest shot; arguments after the command are a region
@@ -366,14 +392,22 @@ has_focus() {
     [[ $(xdotool getwindowfocus 2>/dev/null) == "$WINDOW" ]]
 }
 
-# The same field top in two shots apart, so that a half-painted window does not count.
+# The same field top in two readings in a row, the polls of wait_until, so that a half-painted
+# window does not count.
+FIELD_TOP_SEEN=''
 menu_painted() {
+    local before=$FIELD_TOP_SEEN
+    FIELD_TOP_SEEN=''
     take_shot
     find_field || return 1
-    local top=$FIELD_Y
-    sleep 0.1
-    take_shot
-    find_field && ((FIELD_Y == top))
+    FIELD_TOP_SEEN=$FIELD_Y
+    [[ $FIELD_Y == "$before" ]]
+}
+
+# Waits until the menu bar is painted; $1 says after what, for the failure.
+expect_menu_painted() {
+    FIELD_TOP_SEEN=''
+    wait_until 20 menu_painted || fail "no menu bar found $1"
 }
 
 # Starts the game and waits until its window is placed and painted.
@@ -395,20 +429,32 @@ game_start() {
     # taken the window in.
     wait_until 20 client_geometry_settled ||
         fail "the window did not settle: seen $GEOMETRIES_SEEN (x y width height and the frame's left right top bottom)"
-    wait_until 20 menu_painted || fail "no menu bar found"
+    expect_menu_painted "as the game started"
     focus_window
     wait_until 10 has_focus || fail "the window did not get the input focus"
+    if ((ACCESSIBLE)); then
+        atspi wait-app 30 || fail "the game did not come up on the accessibility bus"
+    fi
     note "window $WINDOW, client ${CLIENT_W}x${CLIENT_H}+${CLIENT_X}+${CLIENT_Y}, field from y $FIELD_Y"
 }
 
-# The window manager has caught up with its input: it used under a tenth of a core over
-# the last 0.3 seconds.
+# The window manager has caught up with its input: it used under a tenth of a core over the
+# last 0.3 seconds of readings, the polls of wait_until, as "milliseconds ticks" each; the
+# caller empties WM_READINGS before it waits.
+WM_READINGS=()
 window_manager_idle() {
-    local before after
-    before=$(awk '{print $14 + $15}' "/proc/$WM_PID/stat")
-    sleep 0.3
-    after=$(awk '{print $14 + $15}' "/proc/$WM_PID/stat")
-    ((after - before <= $(getconf CLK_TCK) * 3 / 100))
+    local now ticks i at then_ticks
+    now=$(now_ms)
+    ticks=$(awk '{print $14 + $15}' "/proc/$WM_PID/stat")
+    WM_READINGS+=("$now $ticks")
+    for ((i = ${#WM_READINGS[@]} - 1; i >= 0; i--)); do
+        read -r at then_ticks <<<"${WM_READINGS[i]}"
+        if ((now - at >= 300)); then
+            ((ticks - then_ticks <= $(getconf CLK_TCK) * 3 / 100))
+            return
+        fi
+    done
+    return 1
 }
 
 game_gone() {
@@ -468,12 +514,13 @@ check_quiet() {
     note "${1:-idle}: idle for 3 s, no wake-up, no X traffic"
 }
 
-# Takes a screenshot into $SHOT and notes in $SHOT_MS when it was taken.
+# Copies the X server's frame buffer into $SHOT and notes in $SHOT_MS when: a file read, which
+# a busy server cannot hold up as it would a screenshot taken through it.
 take_shot() {
-    SHOT="$WORK/shot.ppm"
+    SHOT="$WORK/shot.xwd"
     local before
     before=$(now_ms)
-    import -window root -depth 8 "ppm:$SHOT"
+    cp "$SCREEN_FILE" "$SHOT"
     SHOT_MS=$(((before + $(now_ms)) / 2))
 }
 
@@ -507,30 +554,42 @@ field_background() {
     screen background "$FIELD_X" "$FIELD_Y" "$FIELD_W" "$FIELD_H"
 }
 
-# The three texts of the latest shot as one line, e.g. "targets=0;hits=0;misses=0".
-read_counters() {
+# Waits up to $2 seconds (15 unless given) until the three texts read $1 over the accessibility
+# bus, e.g. "targets=0;hits=0;misses=0", or as one of the further arguments does; a line may
+# name fewer counts, which are all it asks about. COUNTS keeps the last reading, all three.
+COUNTS=''
+counts_within() {
+    local seconds=$1
+    shift
+    COUNTS=$(atspi await-counts "$seconds" "$@")
+}
+
+expect_counts() {
+    counts_within "${2:-15}" "$1" || fail "the texts read '$COUNTS' over the accessibility bus, expected '$1'"
+}
+
+# The three texts as painted in the latest shot, read by OCR, as one line in the form above.
+read_painted_counts() {
     screen ink-map "$FIELD_X" $((FIELD_Y + 4)) 160 52 4 >"$WORK/labels.pgm"
     # One thread: tesseract's spinning OpenMP threads take several times as long on a busy
     # machine.
     OMP_THREAD_LIMIT=1 tesseract "$WORK/labels.pgm" - --psm 6 -c tessedit_char_whitelist='aeghimrst=-0123456789 ' 2>/dev/null | tr -d ' \r' | grep -v '^$' | paste -sd ';'
 }
 
-COUNTERS=''
-counters_are() {
+PAINTED=''
+painted_counts_are() {
     take_shot
-    COUNTERS=$(read_counters)
-    [[ $COUNTERS == "$1" ]]
+    PAINTED=$(read_painted_counts)
+    [[ $PAINTED == "$1" ]]
 }
 
-# Waits until the texts read $1: a target flying over them can hide them for a moment, a
-# longer one where a busy machine slows its ticks, and each reading takes a second or two.
-expect_counters() {
-    wait_until "${2:-15}" counters_are "$1" || fail "texts read '$COUNTERS', expected '$1'"
+# Waits until the painted texts read $1, for a test of what is painted; the counts themselves
+# are read over the accessibility bus. A reading takes a second or two on a busy machine.
+expect_painted_counts() {
+    wait_until "${2:-15}" painted_counts_are "$1" || fail "the painted texts read '$PAINTED', expected '$1'"
 }
 
-# A volley is in flight while its targets show on the field. For tests that need only a
-# volley in flight: the texts can be hidden by a target for every one of a busy machine's
-# slow readings while the volley flies; the volley's own tests read the counts.
+# A volley is in flight while its targets show on the field.
 volley_in_flight() {
     take_shot
     [[ -n $(field_targets) ]]

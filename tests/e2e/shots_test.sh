@@ -4,10 +4,10 @@
 # shellcheck source-path=SCRIPTDIR source=session.sh
 source "$(dirname "$0")/session.sh"
 readonly PROGRAM=$1
-# A spot that no target can reach while the field is empty.
-readonly SPOT_X=400 SPOT_Y=300
-# Longer than any double-click interval, so the next click is a plain one.
-readonly CLICK_GAP=1
+# Two spots that no target can reach while the field is empty. A press after the pointer
+# moved from one to the other is never the second of a double-click, however soon it comes:
+# the toolkit takes a move farther than a few pixels for the end of one.
+readonly SPOT_X=400 SPOT_Y=300 OTHER_SPOT_X=440
 
 MISSES=0
 
@@ -25,11 +25,11 @@ check_empty_field() {
     for case in "${EMPTY_FIELD_CASES[@]}"; do
         read -r name button clicks counted <<<"$case"
         click_field "$SPOT_X" "$SPOT_Y" "$button" "$clicks"
-        sleep "$CLICK_GAP"
-        click_field "$SPOT_X" "$SPOT_Y" 1
-        sleep "$CLICK_GAP"
-        MISSES=$((MISSES + counted + 1))
-        expect_counters "targets=0;hits=0;misses=$MISSES"
+        MISSES=$((MISSES + counted))
+        expect_counts "targets=0;hits=0;misses=$MISSES"
+        click_field "$OTHER_SPOT_X" "$SPOT_Y" 1
+        MISSES=$((MISSES + 1))
+        expect_counts "targets=0;hits=0;misses=$MISSES"
         note "$name on the empty field: $counted miss(es)"
     done
 }
@@ -65,34 +65,24 @@ lone_target() {
         }'
 }
 
-# The target in $AIMED is missing from two shots in a row: one alone may have been taken
-# while the frame that moves it was half on the screen.
-GONE_SHOTS=0
-aimed_target_gone() {
-    take_shot
-    if field_targets | awk '{print $2, $3}' | grep -qx "$AIMED"; then
-        GONE_SHOTS=0
-        return 1
-    fi
-    ((++GONE_SHOTS >= 2))
-}
-
-# A fresh shot shows a lone target, which it leaves in $LEFT, $TOP and $FILL.
-LEFT=0 TOP=0 FILL=''
+# A fresh shot shows a lone target, which it leaves in $LEFT and $TOP.
+LEFT=0 TOP=0
 lone_target_seen() {
     take_shot
-    read -r LEFT TOP FILL < <(lone_target)
+    read -r LEFT TOP _ < <(lone_target)
 }
 
 # Presses button $1 on a flying target, aiming where it will be when the press lands, with
-# the counts at hits $2 and misses $MISSES. A missed left press is a click on the empty field
-# and counts in $MISSES. Leaves in $AIMED the target as "top fill" and in $TRIES how many
-# presses it took. A hit shows once the game has painted it, which a busy machine can delay;
-# a target still seen after two seconds was missed. Presses that land late on a busy machine
-# can miss until no target is left to aim at; then the volley flies out and another comes.
+# the counts at hits $2 and misses $MISSES. The game's count tells a hit from a miss: a missed
+# left press is a click on the empty field and counts in $MISSES; a missed right press counts
+# nothing, so a right press that no hit follows within a few seconds missed. Leaves in $AIMED
+# the target's top and in $TRIES how many presses it took. Presses that land late on a busy
+# machine can miss until no target is left to aim at; then the volley flies out and another
+# comes.
 AIMED='' TRIES=0
 shoot() {
     local button=$1 hits=$2 ahead
+    local -a outcomes
     for ((TRIES = 1; TRIES <= 8; TRIES++)); do
         if ! wait_until 1 lone_target_seen; then
             note "no target of the volley is left to aim at: it flies out, and another comes"
@@ -101,12 +91,18 @@ shoot() {
         # 100 px/s is 1 px for every 10 ms since the shot, plus a little for the press itself.
         ahead=$((($(now_ms) - SHOT_MS + 20) / 10))
         click_field $((LEFT + 10 + ahead)) $((TOP + 5)) "$button"
-        AIMED="$TOP $FILL" GONE_SHOTS=0
-        # A target first seen gone as the time ran out gets its second look.
-        if wait_until 2 aimed_target_gone || { ((GONE_SHOTS > 0)) && aimed_target_gone; }; then
+        AIMED=$TOP
+        outcomes=("hits=$((hits + 1));misses=$MISSES")
+        ((button != 1)) || outcomes+=("hits=$hits;misses=$((MISSES + 1))")
+        if ! counts_within 5 "${outcomes[@]}"; then
+            if ((button == 1)) || [[ $COUNTS != *";hits=$hits;misses=$MISSES" ]]; then
+                fail "after a press the texts read '$COUNTS' over the accessibility bus"
+            fi
+        elif [[ $COUNTS == *";hits=$((hits + 1));"* ]]; then
             return 0
+        else
+            MISSES=$((MISSES + 1))
         fi
-        ((button != 1)) || MISSES=$((MISSES + 1))
         note "press $TRIES missed the target at top $TOP"
     done
     fail "no press hit a target in $((TRIES - 1)) tries"
@@ -119,21 +115,29 @@ shoot() {
 pull_volley_to_aim_at() {
     local counts=$1 volley
     for ((volley = 1; volley <= 3; volley++)); do
-        expect_counters "targets=0;$counts" 30
+        expect_counts "targets=0;$counts" 30
         press_keys alt+p
-        expect_counters "targets=5;$counts"
+        expect_counts "targets=5;$counts"
         wait_until 1 lone_target_seen && return 0
         note "no target of volley $volley is alone in its rows: it flies out, and another comes"
     done
     fail "no target to aim at in $((volley - 1)) volleys"
 }
 
+field_recoloured() {
+    take_shot
+    [[ $(top_row_colour) != "$1" ]]
+}
+
 widen_window() {
     xdotool windowsize "$WINDOW" $((SCREEN_WIDTH - 10)) 480
     GEOMETRY=''
-    wait_until 20 client_geometry_settled || fail "the window did not settle after widening"
-    wait_until 20 menu_painted || fail "no menu bar after widening"
-    ((CLIENT_W > 1000)) || fail "the window is only $CLIENT_W pixels wide"
+    wait_until 20 widened || fail "the window did not settle wider than 1000 pixels: seen $GEOMETRIES_SEEN"
+    expect_menu_painted "after widening"
+}
+
+widened() {
+    client_geometry_settled && ((CLIENT_W > 1000))
 }
 
 # A hit by each button; a missed left press is a click on the empty field, and counts.
@@ -145,11 +149,12 @@ check_hits() {
         pull_volley_to_aim_at "hits=$hits;misses=$MISSES"
         shoot "$button" "$hits"
         hits=$((hits + 1))
-        expect_counters "targets=4;hits=$hits;misses=$MISSES"
+        expect_counts "targets=4;hits=$hits;misses=$MISSES"
+        # The count can reach the accessibility bus before the new colour reaches the screen.
+        wait_until 5 field_recoloured "$previous" || fail "the field kept its colour $previous after a hit"
         colour=$(top_row_colour)
-        [[ $colour != "$previous" ]] || fail "the field kept its colour $colour after a hit"
         check_field_colour "$colour"
-        note "button $button hit the target at top ${AIMED% *} in $TRIES press(es); field now $colour"
+        note "button $button hit the target at top $AIMED in $TRIES press(es); field now $colour"
         previous=$colour
     done
 }
@@ -159,24 +164,28 @@ check_hits() {
 check_new() {
     local colour
     # The earlier targets leave first, so that exactly one volley flies at "new".
-    expect_counters "targets=0;hits=2;misses=$MISSES" 30
+    expect_counts "targets=0;hits=2;misses=$MISSES" 30
+    take_shot
     colour=$(top_row_colour)
     press_keys alt+p alt+n
-    expect_counters "targets=0;hits=0;misses=0"
+    expect_counts "targets=0;hits=0;misses=0"
+    take_shot
     check_field_colour "$colour"
-    expect_counters "targets=-5;hits=0;misses=0" 20
+    expect_counts "targets=-5;hits=0;misses=0" 20
     note "new: counts zeroed, colour kept, the five targets in flight count down to -5"
 }
 
-session_start
+session_start accessible
 game_start "$PROGRAM"
-expect_counters "targets=0;hits=0;misses=0"
+expect_counts "targets=0;hits=0;misses=0"
+take_shot
 start_colour=$(top_row_colour)
 check_empty_field
+take_shot
 check_field_colour "$start_colour"
 press_keys alt+n
 MISSES=0
-expect_counters "targets=0;hits=0;misses=0"
+expect_counts "targets=0;hits=0;misses=0"
 # A field as wide as the screen keeps each volley in flight for six seconds or more, so
 # that a busy machine can still aim and read the counts before any target leaves.
 widen_window

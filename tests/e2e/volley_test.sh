@@ -14,14 +14,12 @@ pull() {
     esac
 }
 
-# The latest shot shows five targets in the left half, as far right as they can have flown
+# A fresh shot shows five targets in the left half, as far right as they can have flown
 # since $PULLED_MS.
-PULLED_MS=0 LAUNCH_LOOKS=0
+PULLED_MS=0
 launch_shown() {
     local left top fill count=0 flown
-    if ((LAUNCH_LOOKS++ > 0)); then
-        take_shot
-    fi
+    take_shot
     flown=$(((SHOT_MS - PULLED_MS) * MAX_SPEED / 1000 + 5))
     while read -r left top fill; do
         count=$((count + 1))
@@ -58,9 +56,8 @@ check_launch() {
     PULLED_MS=$(now_ms)
     pull "$method"
     watch_for_bar "$background"
-    expect_counters "targets=5;hits=0;misses=0"
-    # The counters' own shot first; a frame on its way there gets another look.
-    LAUNCH_LOOKS=0
+    expect_counts "targets=5;hits=0;misses=0"
+    # A frame on its way to the screen gets another look.
     agrees_within 3 launch_shown
     note "pull ($method): five targets in the left half"
 }
@@ -69,34 +66,51 @@ check_launch() {
 declare -A FLOWN=() FLOWN_MS=()
 SPEED=0
 
-# Two shots a second apart: every target has moved right along its own row, by whole
+# Where each target of the first shot of a flight started, "top:fill" to left.
+declare -A START_LEFT=()
+
+# A fresh shot shows every target of the first one at least $FLIGHT_SPAN pixels further
+# right, or gone: a second's flight at 100 px/s.
+readonly FLIGHT_SPAN=100
+flown_a_span() {
+    local left top fill key
+    take_shot
+    while read -r left top fill; do
+        key="$top:$fill"
+        [[ -z ${START_LEFT[$key]:-} ]] || ((left - START_LEFT[$key] >= FLIGHT_SPAN)) || return 1
+    done < <(field_targets)
+}
+
+# Two shots a span of flight apart: every target has moved right along its own row, by whole
 # 5-pixel steps, at about 100 px/s. A busy machine can take long enough over the shots that
 # a target reaches the right edge, so one that is gone must have been able to leave.
 flight_shown() {
-    local -A start_left=()
     local left top fill start_ms matched=0 may_leave=0 key rightmost=0
+    START_LEFT=()
     take_shot
     while read -r left top fill; do
-        start_left["$top:$fill"]=$left
+        START_LEFT["$top:$fill"]=$left
     done < <(field_targets)
     start_ms=$SHOT_MS
-    sleep 1
-    take_shot
-    for left in "${start_left[@]}"; do
+    wait_until 10 flown_a_span || {
+        MISMATCH="the targets did not fly $FLIGHT_SPAN pixels in 10 s"
+        return 1
+    }
+    for left in "${START_LEFT[@]}"; do
         ((left + (SHOT_MS - start_ms) * MAX_SPEED / 1000 + 5 + 20 <= FIELD_W)) ||
             may_leave=$((may_leave + 1))
     done
     FLOWN=() FLOWN_MS=()
-    for key in "${!start_left[@]}"; do
-        FLOWN[$key]=${start_left[$key]} FLOWN_MS[$key]=$start_ms
+    for key in "${!START_LEFT[@]}"; do
+        FLOWN[$key]=${START_LEFT[$key]} FLOWN_MS[$key]=$start_ms
     done
     while read -r left top fill; do
         FLOWN["$top:$fill"]=$left FLOWN_MS["$top:$fill"]=$SHOT_MS
-        [[ -n ${start_left["$top:$fill"]:-} ]] || {
-            MISMATCH="target at $left,$top ($fill) was not there a second ago"
+        [[ -n ${START_LEFT["$top:$fill"]:-} ]] || {
+            MISMATCH="target at $left,$top ($fill) was not there at the first shot"
             return 1
         }
-        local moved=$((left - start_left["$top:$fill"]))
+        local moved=$((left - START_LEFT["$top:$fill"]))
         ((moved > 0 && moved % 5 == 0)) || {
             MISMATCH="target at top $top moved by $moved"
             return 1
@@ -157,7 +171,7 @@ check_exit() {
     local watched
     watched=$(<"$WORK/bar-watch")
     [[ $watched != "bar 1" ]] || bar_seen=1
-    expect_counters "targets=0;hits=0;misses=0"
+    expect_counts "targets=0;hits=0;misses=0"
     ((bar_seen)) || fail "the bottom scroll bar never showed (row watcher: ${watched:-nothing})"
     # On a busy machine a target can leave before the first of these shots; only one that
     # could have got that far may go unseen.
@@ -179,7 +193,7 @@ check_exit() {
 check_volley() {
     local method=$1
     game_start "$PROGRAM"
-    expect_counters "targets=0;hits=0;misses=0"
+    expect_counts "targets=0;hits=0;misses=0"
     take_shot
     [[ -z $(field_targets) ]] || fail "targets on the field before any pull"
     check_launch "$method"
@@ -189,7 +203,7 @@ check_volley() {
     wait_game_exit
 }
 
-session_start
+session_start accessible
 for method in menu keys; do
     check_volley "$method"
 done

@@ -37,10 +37,6 @@ compositor_answers() {
     "$info" 2>/dev/null | grep -q "'wl_output'"
 }
 
-atspi() {
-    "$PYTHON" "$E2E_DIR/atspi.py" "$@"
-}
-
 # The compositor of $VELLISK_COMPOSITOR, a session bus and the accessibility bus.
 wayland_session_start() {
     WORK=$(mktemp -d)

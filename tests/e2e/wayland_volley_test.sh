@@ -13,13 +13,15 @@ declare -A LAUNCHED=()
 LAUNCH_MS=0
 # When "pull" was asked for.
 PULLED_MS=0
-# Shots looked at for the launch; targets found again and the time they had, for the notes.
-LAUNCH_LOOKS=0 MATCHED=0 FLIGHT_MS=0
+# Targets found again and the time they had, for the notes.
+MATCHED=0 FLIGHT_MS=0
 
-# The latest shot shows five targets in the left half, as far right as they can have
+# A fresh shot shows five targets in the left half, as far right as they can have
 # flown since the pull.
 launch_shown() {
-    local left top fill flown=$(((SHOT_END_MS - PULLED_MS) * MAX_SPEED / 1000 + 5))
+    local left top fill flown
+    take_shot
+    flown=$(((SHOT_END_MS - PULLED_MS) * MAX_SPEED / 1000 + 5))
     LAUNCHED=()
     while read -r left top fill; do
         ((left >= 0 && left < FIELD_W / 2 + flown)) || {
@@ -39,21 +41,12 @@ launch_shown() {
     }
 }
 
-# A fresh shot for launch_shown, which the counters' shot has come before.
-next_launch_shot() {
-    if ((LAUNCH_LOOKS++ > 0)); then
-        take_shot
-    fi
-    launch_shown
-}
-
 check_launch() {
     local announced
     PULLED_MS=$(now_ms)
     announced=$(atspi await-name "targets = 5" 20 press pull) || fail "pull was not announced: $announced"
-    expect_counters "targets=5;hits=0;misses=0"
-    LAUNCH_LOOKS=0
-    agrees_within 3 next_launch_shot
+    expect_counts "targets=5;hits=0;misses=0"
+    agrees_within 3 launch_shown
     note "pull: announced, five targets in the left half"
 }
 

@@ -29,13 +29,13 @@ check_text_places() {
 wayland_session_start
 wayland_game_start "$PROGRAM" WAYLAND_DEBUG=client
 check_outer_size
+check_names "targets = 0;hits = 0;misses = 0;0 targets in flight"
 if [[ $COMPOSITOR == weston ]]; then
-    expect_counters "targets=0;hits=0;misses=0"
-    note "texts on screen: $COUNTERS"
+    expect_painted_counts "targets=0;hits=0;misses=0"
+    note "texts on screen: $PAINTED"
 else
     check_text_places
 fi
-check_names "targets = 0;hits = 0;misses = 0;0 targets in flight"
 close_game
 note "closed with exit code 0"
 echo PASS

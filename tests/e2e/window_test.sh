@@ -55,7 +55,9 @@ check_start() {
     game_start "$PROGRAM"
     check_frame
     check_wm_class
-    expect_counters "targets=0;hits=0;misses=0"
+    expect_counts "targets=0;hits=0;misses=0"
+    # The texts are painted as they read over the accessibility bus.
+    expect_painted_counts "$COUNTS"
     check_text_places
     press_keys alt+F4
     wait_game_exit
@@ -76,7 +78,7 @@ check_close() {
     note "closed ($case) with exit code 0"
 }
 
-session_start
+session_start accessible
 check_start
 for case in idle in-flight; do
     check_close "$case"
