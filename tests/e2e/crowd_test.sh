@@ -21,7 +21,7 @@ started=$(now_ms)
 xdotool key --delay 0 --repeat "$VOLLEYS" alt+p
 # The window manager looks at every key on its way, so the last volleys reach the game
 # only once it has caught up; the close is timed from there.
-WM_READINGS=()
+CPU_READINGS=()
 wait_until 60 window_manager_idle || fail "the window manager never caught up with the keys"
 pulled=$(now_ms)
 take_shot

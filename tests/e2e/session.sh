@@ -438,23 +438,28 @@ game_start() {
     note "window $WINDOW, client ${CLIENT_W}x${CLIENT_H}+${CLIENT_X}+${CLIENT_Y}, field from y $FIELD_Y"
 }
 
-# The window manager has caught up with its input: it used under a tenth of a core over the
-# last 0.3 seconds of readings, the polls of wait_until, as "milliseconds ticks" each; the
-# caller empties WM_READINGS before it waits.
-WM_READINGS=()
-window_manager_idle() {
+# Process $1 has caught up with its work: it used under a tenth of a core over the last 0.3
+# seconds of readings, the polls of wait_until, kept as "milliseconds ticks" each; the caller
+# empties CPU_READINGS before it waits.
+CPU_READINGS=()
+process_idle() {
     local now ticks i at then_ticks
     now=$(now_ms)
-    ticks=$(awk '{print $14 + $15}' "/proc/$WM_PID/stat")
-    WM_READINGS+=("$now $ticks")
-    for ((i = ${#WM_READINGS[@]} - 1; i >= 0; i--)); do
-        read -r at then_ticks <<<"${WM_READINGS[i]}"
+    ticks=$(awk '{print $14 + $15}' "/proc/$1/stat")
+    CPU_READINGS+=("$now $ticks")
+    for ((i = ${#CPU_READINGS[@]} - 1; i >= 0; i--)); do
+        read -r at then_ticks <<<"${CPU_READINGS[i]}"
         if ((now - at >= 300)); then
             ((ticks - then_ticks <= $(getconf CLK_TCK) * 3 / 100))
             return
         fi
     done
     return 1
+}
+
+# The window manager has caught up with its input.
+window_manager_idle() {
+    process_idle "$WM_PID"
 }
 
 game_gone() {

@@ -28,14 +28,9 @@ has_icon() {
     (($(xprop -id "$WINDOW" _NET_WM_ICON 2>/dev/null | grep -c 'Icon ([0-9]* x [0-9]*)') > 1))
 }
 
-# The game has caught up with what it had to do: it used under a tenth of a core over the
-# last 0.3 seconds.
+# The game has caught up with what it had to do.
 game_idle() {
-    local before after
-    before=$(awk '{print $14 + $15}' "/proc/$GAME_PID/stat")
-    sleep 0.3
-    after=$(awk '{print $14 + $15}' "/proc/$GAME_PID/stat")
-    ((after - before <= $(getconf CLK_TCK) * 3 / 100))
+    process_idle "$GAME_PID"
 }
 
 # The window is framed, has kept still for a moment, and its frame is 696 x 480 at the
@@ -99,6 +94,7 @@ check_first_paint_late() {
     "$PROGRAM" >"$WORK/game.log" 2>&1 &
     GAME_PID=$!
     local held=0 early_icon=0
+    CPU_READINGS=()
     { wait_until 30 game_window_found && wait_until 30 game_idle && unmapped; } || held=1
     ! has_icon || early_icon=1
     kill -s CONT "$WM_PID"
