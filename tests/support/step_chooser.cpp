@@ -84,7 +84,8 @@ Step StepChooser::next(const WindowCheck& check) {
             planAcrossTheBars(check);
         } else if (bars && roll < 18) {
             planScrollToTheEnd(check);
-        } else if (roll < 20) {
+        } else if (roll < 20 || (check.model().elements().targetCount() == 1 && roll < 40)) {
+            // A failed shot at the last target must still stop the timer.
             planFailure(check);
         }
     }
@@ -290,17 +291,18 @@ void StepChooser::planFailure(const WindowCheck& check) {
     fail.amount = below(below(3) == 0 ? 25 : 4);
     planned_.push_back(fail);
     Step next;
-    switch (below(3)) {
-    case 0:
-        next.kind =
-            check.buttonsHeld() == Qt::NoButton ? Step::Kind::pullMenu : Step::Kind::pullKey;
-        break;
-    case 1:
-        next.kind = Step::Kind::pullKey;
-        break;
-    default:
-        pointer(check, next);
-        break;
+    next.kind = check.buttonsHeld() == Qt::NoButton && below(2) == 0 ? Step::Kind::pullMenu
+                                                                     : Step::Kind::pullKey;
+    // Or a shot at the newest target, which no other covers, where the canvas shows it.
+    std::optional<TTarget> newest;
+    check.model().elements().forEachTargetOldestFirst([&](const TTarget& t) { newest = t; });
+    if (newest && (check.buttonsHeld() & Qt::LeftButton) == 0 && below(3) != 0) {
+        const QRect canvas = check.canvasInWindow();
+        const QPoint at = canvas.topLeft() + QPoint(newest->left + below(TTarget::width),
+                                                    newest->top + below(TTarget::height));
+        if (canvas.contains(at)) {
+            next = pointerStep(Step::Kind::press, Qt::LeftButton, at);
+        }
     }
     planned_.push_back(next);
     Step ticks;

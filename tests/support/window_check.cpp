@@ -399,6 +399,9 @@ public:
         due_.clear();
         deliver(step);
         settle();
+        if (step.kind == Step::Kind::firstFrame && firstFrameJustShown_) {
+            checkFittedAfterTheFirstFrame();
+        }
         checkState();
         checkWidgets();
         checkPixels();
@@ -553,6 +556,20 @@ private:
                               Qt::NoScrollPhase, false);
             QApplication::sendEvent(target, &event);
         }
+    }
+
+    // However late the first frame and whatever came before it, the window's outer size is
+    // fitted once that frame is out.
+    void checkFittedAfterTheFirstFrame() {
+        const QSize outer(form::outerWidth, form::outerHeight);
+        if (!QTest::qWaitFor([this, outer] { return window_->frameGeometry().size() == outer; },
+                             2000)) {
+            fail("after the first frame the window's outer size is " +
+                 std::to_string(window_->frameGeometry().width()) + "x" +
+                 std::to_string(window_->frameGeometry().height()) + ", not fitted to " +
+                 std::to_string(outer.width()) + "x" + std::to_string(outer.height()));
+        }
+        settle();
     }
 
     // The platform tells the window at last that it is exposed.
