@@ -66,7 +66,22 @@ INSTANTIATE_TEST_SUITE_P(
             "dpi 96 draws 11: pull*1200; tick*20; rest"},
         Row{"a window that grew, scrolled and shrank with a button held gives its memory back",
             "dpi 120 draws 5: pull*20; resize 2500x1800; tick*30; press L 40,60; resize 200x150; "
-            "tick*30; resize 3100x2300; rest"}));
+            "tick*30; resize 3100x2300; rest"},
+        Row{"a press on the field let go over either bar or the corner scores no miss",
+            "dpi 96 draws 7: resize 40x60; press L 3,30; release L 32,30; press L 3,30; release L "
+            "10,52; press L 3,30; release L 32,52; press L 10,52; release L 3,30; press L 3,30; "
+            "release L 5,40"},
+        Row{"a field wheeled to its end shifts back and is painted there as targets fly out",
+            "dpi 120 draws 869203: fail-draw 3; pull-menu; resize 40x445; pull*2; wheel 17,440 "
+            "-2; tick*27"},
+        Row{"a shot at the last target whose recolour fails stops the timer, and play goes on",
+            "dpi 96 draws 7: pull; press L 271,358; release L 271,358; press L 277,66; release L "
+            "277,66; press L 276,31; release L 276,31; press L 45,39; release L 45,39; fail-draw "
+            "0; press L 136,29; release L 136,29; tick*3; pull-menu; tick*2; press L 5,200; "
+            "release L 5,200"},
+        Row{"a first frame that comes after play began still fits the window",
+            "dpi 96 draws 217210 late: pull*3; tick*40; press L 300,300; release L 300,300; "
+            "resize 500x300; fail-draw 2; pull; rest; pull; first-frame; tick*3"}));
 
 std::uint64_t environmentNumber(const char* name, std::uint64_t otherwise) {
     const char* value = std::getenv(name); // NOLINT(concurrency-mt-unsafe): before any thread
