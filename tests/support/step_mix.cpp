@@ -3,7 +3,9 @@
 #include "tests/support/step_chooser.h"
 #include "window_core/field.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace window::check {

@@ -323,7 +323,8 @@ public:
             failures_.push_back(title.toStdString() + ": " + message.toStdString());
         });
         if (lateFirstFrame) {
-            window_->winId();
+            // The native window, and with it the QWindow that the hold watches, made now.
+            (void)window_->winId();
             exposeHold_ = std::make_unique<ExposeHold>(*window_->windowHandle());
         }
         window_->show();
