@@ -1084,6 +1084,15 @@ Sequence shrink(Sequence run, double seconds) {
     if (const auto verdict = replay(run)) {
         run.steps.resize(verdict->failedStep + 1);
     }
+    // Nor, often, a late first frame.
+    if (run.lateFirstFrame) {
+        Sequence prompt = run;
+        prompt.lateFirstFrame = false;
+        if (const auto verdict = replay(prompt)) {
+            prompt.steps.resize(verdict->failedStep + 1);
+            run = std::move(prompt);
+        }
+    }
     for (std::size_t chunk = std::max<std::size_t>(run.steps.size() / 2, 1);
          chunk >= 1 && timeLeft(); chunk /= 2) {
         bool cut = true;
