@@ -16,6 +16,12 @@ std::size_t indexOf(Qt::MouseButton button) {
     return button == Qt::LeftButton ? 0 : button == Qt::RightButton ? 1 : 2;
 }
 
+bool movesTheMouse(Step::Kind kind) {
+    return kind == Step::Kind::wheel || kind == Step::Kind::press ||
+           kind == Step::Kind::doubleClick || kind == Step::Kind::release ||
+           kind == Step::Kind::move;
+}
+
 std::string firstWord(const std::string& text) {
     return text.substr(0, text.find_first_of(" *"));
 }
@@ -66,10 +72,9 @@ void StepMix::after(const Step& step, const WindowCheck& check) {
         if (shown.shown && shown.position > then.position && shown.position == shown.maximum()) {
             count(std::string(bar) + " scrolled to its end by " + kind);
         }
-        // Not scrolled by the player: the range shrank under a bar at its end.
+        // Not scrolled by the player's wheel or mouse: the range shrank under a bar at its end.
         if (then.shown && then.position > 0 && then.position == then.maximum() &&
-            shown.position < then.position && step.kind != Step::Kind::wheel &&
-            step.kind != Step::Kind::press && step.kind != Step::Kind::doubleClick) {
+            shown.position < then.position && !movesTheMouse(step.kind)) {
             count(std::string("field shifted back from the end of the ") + bar + " by " + kind);
         }
     };
