@@ -91,6 +91,9 @@ FrameFitter::FrameFitter(QWidget& window, QSize outer, Guard guard)
     , window_(window)
     , outer_(outer)
     , guard_(std::move(guard)) {
+    // Named, as the window's timers are, for the tests that wait for it.
+    listenSoon_.setObjectName(QStringLiteral("listenSoon"));
+    listenSoon_.setParent(this);
     listenSoon_.setSingleShot(true);
     listenSoon_.setInterval(unpaintedListenTime);
     connect(&listenSoon_, &QTimer::timeout, this, &FrameFitter::listen);

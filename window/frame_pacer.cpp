@@ -3,16 +3,7 @@
 #include "window/field_view.h"
 #include "window_core/dirty_area.h"
 
-#include <algorithm>
-
 namespace window {
-
-namespace {
-
-// A display refresh at 60 Hz.
-constexpr qint64 frameMilliseconds = 16;
-
-} // namespace
 
 QRegion regionOf(const DirtyArea& dirty, const QRect& wholeField) {
     if (dirty.wholeField()) {
@@ -43,7 +34,7 @@ void FramePacer::request(const DirtyArea& dirty) {
     if (timer_.isActive()) {
         return;
     }
-    const qint64 interval = std::max(frameMilliseconds, 2 * canvas_.lastPaintMilliseconds());
+    const qint64 interval = 2 * canvas_.lastPaintMilliseconds();
     const qint64 sinceLastFrame = lastFrame_.isValid() ? lastFrame_.elapsed() : interval;
     if (sinceLastFrame >= interval) {
         flush();

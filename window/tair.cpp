@@ -94,13 +94,14 @@ Tair::Tair(std::unique_ptr<rules::RandomSource> random, int dotsPerInch)
     // The form's own name for it.
     movetimer->setObjectName(QStringLiteral("movetimer"));
     // The menu tells assistive technology that focus went to its item; it is in the field
-    // again once the menu is done with the command.
+    // again once the menu is done with the command. Guarded apart, so that the command runs
+    // even when that fails.
     connect(new1, &QAction::triggered, this, [this] {
-        accessibility_.returnFocusAfterMenu();
+        handle([this] { accessibility_.returnFocusAfterMenu(); });
         newClick();
     });
     connect(pull1, &QAction::triggered, this, [this] {
-        accessibility_.returnFocusAfterMenu();
+        handle([this] { accessibility_.returnFocusAfterMenu(); });
         pullClick();
     });
 

@@ -2,6 +2,7 @@
 #include "rules/colour.h"
 #include "rules/field_operations.h"
 #include "rules/function_ref.h"
+#include "rules/game.h"
 #include "tests/support/tair_fixture.h"
 #include "tests/support/window_parts.h"
 #include "window/frame_fitter.h"
@@ -11,15 +12,22 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace window {
@@ -28,7 +36,26 @@ namespace {
 using rules::ScoreLabel;
 
 using testing::fieldOf;
+using testing::newCommand;
 using testing::pullCommand;
+
+// Counts the game timer's ticks while it lives.
+class TickCount {
+public:
+    explicit TickCount(const Tair& window)
+        : connection_(QObject::connect(&testing::gameTimer(window), &QTimer::timeout,
+                                       [this] { ++seen; })) {}
+    TickCount(const TickCount&) = delete;
+    TickCount& operator=(const TickCount&) = delete;
+    TickCount(TickCount&&) = delete;
+    TickCount& operator=(TickCount&&) = delete;
+    ~TickCount() { QObject::disconnect(connection_); }
+
+    int seen = 0;
+
+private:
+    QMetaObject::Connection connection_;
+};
 
 class FailureTest : public testing::TairFixture {
 protected:
@@ -156,10 +183,157 @@ TEST_F(FailureTest, AHitWhoseRecolourFailsStillScoresAndTheGameGoesOn) {
     expectCountsMatchTheField();
     // The timer keeps ticking through the failure.
     EXPECT_TRUE(testing::gameTimer(*window).isActive());
-    QTest::qWait(3 * form::tickInterval.count());
+    const TickCount ticks(*window);
+    EXPECT_TRUE(QTest::qWaitFor([&ticks] { return ticks.seen >= 3; }));
     fieldOf(*window).elements().forEachTargetOldestFirst(
-        [](const TTarget& target) { EXPECT_GT(target.left, 0); });
+        [](const TTarget& target) { EXPECT_GE(target.left, 3 * rules::Game::stepPerTick); });
 }
+
+// Every handler that fails leaves the timer as the targets want it: running while any fly,
+// stopped once none do, and started again by the next pull.
+class TickAfterFailureTest : public FailureTest,
+                             public ::testing::WithParamInterface<struct TickAfterFailureCase> {
+public:
+    // Lefts for the targets of the next pull, all in their own rows.
+    void scriptVolley(const std::array<std::int32_t, 5>& lefts) {
+        for (std::size_t i = 0; i < lefts.size(); ++i) {
+            random->script.insert(random->script.end(),
+                                  {1, 2, 3, lefts.at(i), 40 + static_cast<std::int32_t>(20 * i)});
+        }
+    }
+    // A volley that takes five ticks to leave the field.
+    void pullFlyingVolley() {
+        const std::int32_t width = fieldOf(*window).fieldWidth();
+        scriptVolley({width - 20, width - 20, width - 20, width - 20, width - 20});
+        window->pullClick();
+    }
+    void nothing() {}
+    // Four targets leave at the next tick, one flies on.
+    void pullOneToStay() {
+        const std::int32_t width = fieldOf(*window).fieldWidth();
+        scriptVolley({width - 20, width, width, width, width});
+        window->pullClick();
+        window->movetimerTimer();
+    }
+
+    void tickOutOfMemory() {
+        whileAllocationsFail([this] { window->movetimerTimer(); });
+    }
+    void newOutOfMemory() {
+        // Watched already, so that the trigger's own watch on it allocates nothing, and the
+        // first allocation to fail is the command's.
+        const QPointer<QAction> command(&newCommand(*window));
+        whileAllocationsFail([&command] { command->trigger(); });
+    }
+    void pullWhoseDrawsFail() {
+        random->throwWhenEmpty = true;
+        random->script.assign(7, 1);
+        pullCommand(*window).trigger();
+        random->throwWhenEmpty = false;
+    }
+    void clickWhoseRecolourFails() {
+        random->throwWhenEmpty = true;
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, onTheNewestTarget());
+        random->throwWhenEmpty = false;
+    }
+    // The button stays down, so that no release comes after the failing press to set the
+    // timer right.
+    void pressWhoseRecolourFails() {
+        random->throwWhenEmpty = true;
+        held_ = onTheNewestTarget();
+        QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, *held_);
+        random->throwWhenEmpty = false;
+    }
+
+protected:
+    void releaseHeldButton() {
+        if (held_) {
+            QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {},
+                                *std::exchange(held_, std::nullopt));
+        }
+    }
+    // The report is taken before the allocations fail again, as a box shown would be.
+    void whileAllocationsFail(const std::function<void()>& event) {
+        window->setFailureReporter([this](const QString& title, const QString& message) {
+            failEveryAllocation = false;
+            failures.push_back({title, message});
+        });
+        failEveryAllocation = true;
+        event();
+        failEveryAllocation = false;
+    }
+    [[nodiscard]] std::size_t flying() const { return fieldOf(*window).elements().targetCount(); }
+
+private:
+    [[nodiscard]] QPoint onTheNewestTarget() const {
+        TTarget newest;
+        fieldOf(*window).elements().forEachTargetOldestFirst(
+            [&newest](const TTarget& target) { newest = target; });
+        return window->view()->canvas()->mapTo(window.get(),
+                                               QPoint(newest.left + 3, newest.top + 3));
+    }
+
+    // Where the button is held down, in the window.
+    std::optional<QPoint> held_;
+};
+
+struct TickAfterFailureCase {
+    const char* name;
+    void (TickAfterFailureTest::*before)();
+    void (TickAfterFailureTest::*failing)();
+    std::size_t flyingAfter;
+};
+
+void PrintTo(const TickAfterFailureCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+TEST_P(TickAfterFailureTest, TheTimerRunsWhileTargetsFlyStopsWhenNoneDoAndThePullStartsIt) {
+    const TickAfterFailureCase& row = GetParam();
+    (this->*row.before)();
+    (this->*row.failing)();
+    ASSERT_EQ(failures.size(), 1U);
+    ASSERT_EQ(flying(), row.flyingAfter);
+    QTimer& timer = testing::gameTimer(*window);
+    EXPECT_EQ(timer.isActive(), row.flyingAfter > 0);
+    releaseHeldButton();
+
+    // On the real timer, every target flies off the field and the timer stops after the last.
+    heldTicks.reset();
+    const TickCount ticks(*window);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return flying() == 0; }));
+    if (row.flyingAfter > 0) {
+        EXPECT_GE(ticks.seen, 3);
+    }
+    EXPECT_FALSE(timer.isActive());
+
+    pullFlyingVolley();
+    EXPECT_EQ(flying(), 5U);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(failures.size(), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, TickAfterFailureTest,
+    ::testing::Values(
+        TickAfterFailureCase{"TickOutOfMemory", &TickAfterFailureTest::pullFlyingVolley,
+                             &TickAfterFailureTest::tickOutOfMemory, 5},
+        TickAfterFailureCase{"ClickWhoseRecolourFails", &TickAfterFailureTest::pullFlyingVolley,
+                             &TickAfterFailureTest::clickWhoseRecolourFails, 4},
+        TickAfterFailureCase{"PressOnTheLastTargetWhoseRecolourFails",
+                             &TickAfterFailureTest::pullOneToStay,
+                             &TickAfterFailureTest::pressWhoseRecolourFails, 0},
+        TickAfterFailureCase{"PullWhoseDrawsFailOnAnEmptyField", &TickAfterFailureTest::nothing,
+                             &TickAfterFailureTest::pullWhoseDrawsFail, 0},
+        TickAfterFailureCase{"PullWhoseDrawsFailWhileAVolleyFlies",
+                             &TickAfterFailureTest::pullFlyingVolley,
+                             &TickAfterFailureTest::pullWhoseDrawsFail, 5},
+        TickAfterFailureCase{"NewOutOfMemoryWhileAVolleyFlies",
+                             &TickAfterFailureTest::pullFlyingVolley,
+                             &TickAfterFailureTest::newOutOfMemory, 5}),
+    [](const ::testing::TestParamInfo<TickAfterFailureCase>& row) {
+        return std::string(row.param.name);
+    });
 
 // The fit's first step runs out of memory: the failure stays inside the guard that the
 // window gives the fit, and the next frame fits the window all the same.

@@ -1,5 +1,10 @@
 #include "window/startup.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QTest>
+#include <QWidget>
 #include <QtGlobal>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -97,6 +102,70 @@ TEST(StartupGuardTest, HoldsBackWhatEveryThreadSaysAndPassesEachLineOnOnce) {
     }
     EXPECT_THAT(notSaidOnce, ::testing::IsEmpty());
     EXPECT_THAT(timesSaid, ::testing::IsEmpty()) << "lines that no thread said";
+}
+
+// Holds back every paint of the widget it watches while it lives, as a window manager slow to
+// map the window does.
+class PaintHold final : public QObject {
+public:
+    explicit PaintHold(QWidget& widget)
+        : widget_(widget) {
+        widget_.installEventFilter(this);
+    }
+    PaintHold(const PaintHold&) = delete;
+    PaintHold& operator=(const PaintHold&) = delete;
+    PaintHold(PaintHold&&) = delete;
+    PaintHold& operator=(PaintHold&&) = delete;
+    ~PaintHold() override { widget_.removeEventFilter(this); }
+
+    int held = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() != QEvent::Paint) {
+            return false;
+        }
+        ++held;
+        return true;
+    }
+
+private:
+    QWidget& widget_;
+};
+
+// The action waits for the first frame, which is sent before it runs, and runs once.
+TEST(AfterFirstFrameTest, RunsOnceTheFirstFrameIsOutAndNeverAgain) {
+    QWidget widget;
+    int runs = 0;
+    afterFirstFrame(widget, [&runs] { ++runs; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 0) << "ran before any paint";
+    QPaintEvent painted(widget.rect());
+    QCoreApplication::sendEvent(&widget, &painted);
+    EXPECT_EQ(runs, 0) << "ran inside the first paint";
+    ASSERT_TRUE(QTest::qWaitFor([&runs] { return runs > 0; }));
+    QCoreApplication::sendEvent(&widget, &painted);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+}
+
+// A window shown and exposed whose first paint comes late still gets the action, after it.
+TEST(AfterFirstFrameTest, RunsAfterAFirstPaintThatComesLate) {
+    QWidget widget;
+    int runs = 0;
+    afterFirstFrame(widget, [&runs] { ++runs; });
+    {
+        const PaintHold hold(widget);
+        widget.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+        ASSERT_TRUE(QTest::qWaitFor([&hold] { return hold.held > 0; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(runs, 0) << "ran before the first paint";
+    }
+    widget.update();
+    EXPECT_TRUE(QTest::qWaitFor([&runs] { return runs > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
 }
 
 } // namespace

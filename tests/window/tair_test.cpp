@@ -71,16 +71,17 @@ protected:
         return window->palette().color(QPalette::Active, QPalette::Button).rgb();
     }
     // Real mouse input through the window, so that Qt's own routing and grab take part.
-    void mouse(QTest::MouseAction action, Qt::MouseButton button, QPoint onCanvas) {
+    // `delay` puts that many milliseconds between the event's time stamp and the last one's.
+    void mouse(QTest::MouseAction action, Qt::MouseButton button, QPoint onCanvas, int delay = -1) {
         const QPoint inWindow = window->view()->canvas()->mapTo(window.get(), onCanvas);
         if (action == QTest::MousePress) {
-            QTest::mousePress(window->windowHandle(), button, {}, inWindow);
+            QTest::mousePress(window->windowHandle(), button, {}, inWindow, delay);
         } else if (action == QTest::MouseRelease) {
-            QTest::mouseRelease(window->windowHandle(), button, {}, inWindow);
+            QTest::mouseRelease(window->windowHandle(), button, {}, inWindow, delay);
         } else if (action == QTest::MouseDClick) {
-            QTest::mouseDClick(window->windowHandle(), button, {}, inWindow);
+            QTest::mouseDClick(window->windowHandle(), button, {}, inWindow, delay);
         } else {
-            QTest::mouseClick(window->windowHandle(), button, {}, inWindow);
+            QTest::mouseClick(window->windowHandle(), button, {}, inWindow, delay);
         }
     }
 };
@@ -426,8 +427,9 @@ TEST_F(TairTest, PressOnATargetHitsAndRecoloursTheWholeField) {
 TEST_F(TairTest, ClicksOnTheEmptyFieldCountMisses) {
     mouse(QTest::MouseClick, Qt::LeftButton, QPoint(300, 300));
     EXPECT_EQ(text(ScoreLabel::misses), "misses = 1");
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
-    mouse(QTest::MouseDClick, Qt::LeftButton, QPoint(200, 300));
+    // Qt takes a press for a double-click's by the time stamps: these are stamped apart.
+    mouse(QTest::MouseDClick, Qt::LeftButton, QPoint(200, 300),
+          QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
     EXPECT_EQ(text(ScoreLabel::misses), "misses = 2");
     mouse(QTest::MouseClick, Qt::RightButton, QPoint(250, 300));
     mouse(QTest::MouseClick, Qt::MiddleButton, QPoint(250, 300));
