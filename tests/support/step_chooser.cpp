@@ -78,6 +78,8 @@ Step StepChooser::next(const WindowCheck& check) {
         if (check.firstFrameHeld() && roll < 8) {
             Step step;
             step.kind = Step::Kind::firstFrame;
+            // Sooner or later than the window's own timers of its start.
+            step.amount = below(300);
             return step;
         }
         if (bars && check.buttonsHeld() == Qt::NoButton && roll < 14) {

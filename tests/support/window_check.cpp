@@ -573,11 +573,13 @@ private:
         settle();
     }
 
-    // The platform tells the window at last that it is exposed.
-    void showFirstFrame() {
+    // The platform tells the window at last that it is exposed, once the window has waited
+    // as long as a busy compositor keeps it waiting.
+    void showFirstFrame(int lateByMilliseconds) {
         if (!exposeHold_) {
             return;
         }
+        QTest::qWait(lateByMilliseconds);
         exposeHold_.reset();
         QWindow* handle = window_->windowHandle();
         QExposeEvent expose{QRegion(QRect(QPoint(), handle->size()))};
@@ -635,7 +637,7 @@ private:
                 modelRandom_.failAfter(step.amount);
                 break;
             case Step::Kind::firstFrame:
-                showFirstFrame();
+                showFirstFrame(step.amount);
                 break;
             }
             followBars();

@@ -150,6 +150,7 @@ std::optional<Step> parseStep(std::string_view text) {
         break;
     }
     case Step::Kind::failDraw:
+    case Step::Kind::firstFrame:
         if (!parseNumber(rest, step.amount)) {
             return std::nullopt;
         }
@@ -187,6 +188,7 @@ std::string format(const Step& step) {
                 std::to_string(step.amount);
         break;
     case Step::Kind::failDraw:
+    case Step::Kind::firstFrame:
         line += " " + std::to_string(step.amount);
         break;
     default:

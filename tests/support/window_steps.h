@@ -32,7 +32,8 @@ struct Step {
         // The random source, the window's and the model's alike, fails on the draw after the
         // next `amount` draws, so that the handler that takes it fails part way.
         failDraw,
-        // The platform lets a window that started with its first frame held back paint it.
+        // The platform, after `amount` milliseconds in which the window's own timers run, lets
+        // a window that started with its first frame held back paint it.
         firstFrame,
     };
     Kind kind = Kind::tick;
