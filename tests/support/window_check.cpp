@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -47,6 +49,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -74,19 +77,50 @@ namespace window::check {
 
 namespace {
 
-// The same draws for the window and the model: two sources from one seed.
+// The same draws for the window and the model: two sources from one seed, which fail alike
+// when told to.
 class SeededRandom final : public rules::RandomSource {
 public:
     explicit SeededRandom(std::uint64_t seed)
         : engine_(seed) {}
     void seedFromClock() override {}
     std::int32_t drawBelow(std::int32_t bound) override {
+        if (drawsBeforeFailure_ && (*drawsBeforeFailure_)-- == 0) {
+            drawsBeforeFailure_.reset();
+            throw std::runtime_error("no more numbers");
+        }
         const std::uint64_t value = engine_();
         return bound > 0 ? static_cast<std::int32_t>(value % static_cast<std::uint64_t>(bound)) : 0;
     }
+    // The draw after the next `draws` throws, once.
+    void failAfter(int draws) { drawsBeforeFailure_ = std::max(draws, 0); }
 
 private:
     std::mt19937_64 engine_;
+    std::optional<int> drawsBeforeFailure_;
+};
+
+// Holds back the platform's word that the window is exposed, as a compositor that maps a
+// new window late does: until Qt hears it the window is not mapped, and paints nothing.
+class ExposeHold final : public QObject {
+public:
+    explicit ExposeHold(QWindow& window)
+        : window_(window) {
+        window_.installEventFilter(this);
+    }
+    ~ExposeHold() override { window_.removeEventFilter(this); }
+    ExposeHold(const ExposeHold&) = delete;
+    ExposeHold& operator=(const ExposeHold&) = delete;
+    ExposeHold(ExposeHold&&) = delete;
+    ExposeHold& operator=(ExposeHold&&) = delete;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        return event->type() == QEvent::Expose;
+    }
+
+private:
+    QWindow& window_;
 };
 
 std::string text(const QRect& rect) {
@@ -276,7 +310,7 @@ constexpr int restTicksAtMost = 4000;
 
 class WindowCheck::State final : public QObject {
 public:
-    State(int dotsPerInch, std::uint64_t drawSeed)
+    State(int dotsPerInch, std::uint64_t drawSeed, bool lateFirstFrame)
         : windowRandom_(new SeededRandom(drawSeed))
         , modelRandom_(drawSeed) {
         // Qt's image work runs in a pool of a thread a core, and every thread that ran keeps a
@@ -288,12 +322,21 @@ public:
         window_->setFailureReporter([this](const QString& title, const QString& message) {
             failures_.push_back(title.toStdString() + ": " + message.toStdString());
         });
+        if (lateFirstFrame) {
+            // The native window, and with it the QWindow that the hold watches, made now.
+            (void)window_->winId();
+            exposeHold_ = std::make_unique<ExposeHold>(*window_->windowHandle());
+        }
         window_->show();
-        (void)QTest::qWaitForWindowExposed(window_.get());
-        // The outer size is fitted once the first frame is out, before the model starts.
-        (void)QTest::qWaitFor([this] {
-            return window_->frameGeometry().size() == QSize(form::outerWidth, form::outerHeight);
-        });
+        // The outer size is fitted once the first frame is out, before the model starts; a
+        // late first frame leaves the fit to come during the run.
+        if (!lateFirstFrame) {
+            (void)QTest::qWaitForWindowExposed(window_.get());
+            (void)QTest::qWaitFor([this] {
+                return window_->frameGeometry().size() ==
+                       QSize(form::outerWidth, form::outerHeight);
+            });
+        }
         heldTicks_ = std::make_unique<testing::TickHold>(*window_);
 
         FieldCanvas* canvas = window_->view()->canvas();
@@ -357,6 +400,9 @@ public:
         due_.clear();
         deliver(step);
         settle();
+        if (step.kind == Step::Kind::firstFrame && firstFrameJustShown_) {
+            checkFittedAfterTheFirstFrame();
+        }
         checkState();
         checkWidgets();
         checkPixels();
@@ -364,6 +410,12 @@ public:
         checkNothingEscaped();
         if (step.kind == Step::Kind::rest) {
             checkMemory();
+        }
+        if (step.kind == Step::Kind::firstFrame && firstFrameJustShown_) {
+            // What the first frame made, the backing store above all, stays while the window
+            // shows, so the resting measure is taken again.
+            firstFrameJustShown_ = false;
+            takeTheRestingMeasure();
         }
         return violations_;
     }
@@ -388,6 +440,8 @@ public:
         return item.translated(bar->mapTo(window_.get(), QPoint(0, 0)));
     }
     [[nodiscard]] Qt::MouseButtons buttonsHeld() const { return held_; }
+    [[nodiscard]] bool firstFrameHeld() const { return exposeHold_ != nullptr; }
+    [[nodiscard]] int failedHandlers() const { return failedHandlers_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -396,14 +450,26 @@ protected:
         if (watched == window_->view()->canvas() && mouse != nullptr) {
             switch (event->type()) {
             case QEvent::MouseButtonPress:
-                modelEvent([&] { session.press(pointerOf(*mouse, false)); });
+            case QEvent::MouseButtonDblClick: {
+                const PointerEvent pointer =
+                    pointerOf(*mouse, event->type() == QEvent::MouseButtonDblClick);
+                if (pointer.button == MouseButton::left) {
+                    missDueInside_ = !pointer.doubleClick &&
+                                     model().elements().topmostAt(pointer.x, pointer.y).kind ==
+                                         Element::Kind::window;
+                }
+                modelEvent([&] { session.press(pointer); });
                 break;
-            case QEvent::MouseButtonDblClick:
-                modelEvent([&] { session.press(pointerOf(*mouse, true)); });
+            }
+            case QEvent::MouseButtonRelease: {
+                const PointerEvent pointer = pointerOf(*mouse, false);
+                PointerOutcome outcome;
+                modelEvent([&] { outcome = session.release(pointer); });
+                if (pointer.button == MouseButton::left) {
+                    judgeRelease(outcome, *mouse);
+                }
                 break;
-            case QEvent::MouseButtonRelease:
-                modelEvent([&] { session.release(pointerOf(*mouse, false)); });
-                break;
+            }
             default:
                 break;
             }
@@ -427,7 +493,15 @@ private:
     // technology: each label whose text or place it changed.
     template <class Event>
     void modelEvent(Event&& event) {
-        event();
+        try {
+            event();
+        } catch (const std::exception& failure) {
+            // The window's guard lays out what the handler did before it failed, and reports
+            // the failure; the model does the first and expects the second.
+            model_->settle();
+            ++failedHandlers_;
+            failuresDue_.emplace_back(failure.what());
+        }
         const std::array<Told, form::labels.size()> now = tellable();
         for (std::size_t i = 0; i < now.size(); ++i) {
             if (now.at(i).text != told_.at(i).text) {
@@ -453,6 +527,64 @@ private:
                 });
             }
         }
+    }
+
+    // Whether a left release misses is decided from where Qt puts the canvas, not from the
+    // session's account of its client area: after a plain left press on the empty field, a
+    // release over the canvas misses, and one over a bar, the corner or outside means nothing.
+    void judgeRelease(const PointerOutcome& outcome, const QMouseEvent& release) {
+        const QPoint at(static_cast<int>(std::floor(release.position().x())),
+                        static_cast<int>(std::floor(release.position().y())));
+        const bool due =
+            std::exchange(missDueInside_, false) && window_->view()->canvas()->rect().contains(at);
+        if ((outcome.kind == PointerOutcome::Kind::miss) != due) {
+            fail("a left release at " + std::to_string(at.x()) + "," + std::to_string(at.y()) +
+                 " of a canvas " + text(window_->view()->canvas()->rect()) +
+                 (due ? " did not miss" : " missed") + " after a press on the empty field");
+        }
+    }
+
+    // Notches of the wheel at a point, to whatever widget is there, as Qt gives each.
+    void wheel(QPoint at, int notches) {
+        QWidget* under = window_->childAt(at);
+        QWidget* target = under != nullptr ? under : window_.get();
+        const QPointF local = target->mapFrom(window_.get(), QPointF(at));
+        const QPointF global = window_->mapToGlobal(QPointF(at));
+        const int delta =
+            notches < 0 ? -QWheelEvent::DefaultDeltasPerStep : QWheelEvent::DefaultDeltasPerStep;
+        for (int i = 0; i < std::abs(notches); ++i) {
+            QWheelEvent event(local, global, QPoint(), QPoint(0, delta), held_, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &event);
+        }
+    }
+
+    // However late the first frame and whatever came before it, the window's outer size is
+    // fitted once that frame is out.
+    void checkFittedAfterTheFirstFrame() {
+        const QSize outer(form::outerWidth, form::outerHeight);
+        if (!QTest::qWaitFor([this, outer] { return window_->frameGeometry().size() == outer; },
+                             2000)) {
+            fail("after the first frame the window's outer size is " +
+                 std::to_string(window_->frameGeometry().width()) + "x" +
+                 std::to_string(window_->frameGeometry().height()) + ", not fitted to " +
+                 std::to_string(outer.width()) + "x" + std::to_string(outer.height()));
+        }
+        settle();
+    }
+
+    // The platform tells the window at last that it is exposed, once the window has waited
+    // as long as a busy compositor keeps it waiting.
+    void showFirstFrame(int lateByMilliseconds) {
+        if (!exposeHold_) {
+            return;
+        }
+        QTest::qWait(lateByMilliseconds);
+        exposeHold_.reset();
+        QWindow* handle = window_->windowHandle();
+        QExposeEvent expose{QRegion(QRect(QPoint(), handle->size()))};
+        QCoreApplication::sendEvent(handle, &expose);
+        firstFrameJustShown_ = true;
     }
 
     void deliver(const Step& step) {
@@ -496,6 +628,16 @@ private:
                 break;
             case Step::Kind::rest:
                 rest(handle);
+                break;
+            case Step::Kind::wheel:
+                wheel(step.at, step.amount);
+                break;
+            case Step::Kind::failDraw:
+                windowRandom_->failAfter(step.amount);
+                modelRandom_.failAfter(step.amount);
+                break;
+            case Step::Kind::firstFrame:
+                showFirstFrame(step.amount);
                 break;
             }
             followBars();
@@ -606,6 +748,12 @@ private:
         if (!(shown.scrollLayout() == expected.scrollLayout())) {
             fail("the scroll layout differs from the model's");
         }
+        // A failed handler too leaves the timer running exactly while targets fly.
+        const bool ticking = testing::gameTimer(*window_).isActive();
+        if (ticking != (expected.elements().targetCount() > 0)) {
+            fail(std::string("the game's timer ") + (ticking ? "runs" : "is stopped") + " with " +
+                 std::to_string(expected.elements().targetCount()) + " targets in flight");
+        }
     }
 
     void checkWidgets() {
@@ -693,6 +841,9 @@ private:
     }
 
     void checkPixels() {
+        if (firstFrameHeld()) {
+            return;
+        }
         const QRect canvas = canvasInWindow();
         if (!canvas.isEmpty()) {
             const FieldCanvas* widget = window_->view()->canvas();
@@ -826,11 +977,27 @@ private:
         }
     }
 
+    // Every failure reported is one that the model's handler met, in the same order.
     void checkNothingEscaped() {
-        for (const std::string& failure : failures_) {
-            fail("a failure was reported: " + failure);
+        const bool alike =
+            std::equal(failures_.begin(), failures_.end(), failuresDue_.begin(), failuresDue_.end(),
+                       [](const std::string& reported, const std::string& due) {
+                           return reported.ends_with(": " + due);
+                       });
+        if (!alike) {
+            std::string reported;
+            for (const std::string& failure : failures_) {
+                reported += " \"" + failure + "\"";
+            }
+            std::string due;
+            for (const std::string& failure : failuresDue_) {
+                due += " \"" + failure + "\"";
+            }
+            fail("the failures reported were" + (reported.empty() ? " none" : reported) +
+                 "; due:" + (due.empty() ? " none" : due));
         }
         failures_.clear();
+        failuresDue_.clear();
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible()) {
                 fail("a message box is open");
@@ -845,6 +1012,12 @@ private:
     std::unique_ptr<testing::TickHold> heldTicks_;
     std::unique_ptr<Session> model_;
     std::vector<std::string> failures_;
+    std::vector<std::string> failuresDue_;
+    int failedHandlers_ = 0;
+    // Whether the latest left press on the canvas was plain and on the empty field.
+    bool missDueInside_ = false;
+    std::unique_ptr<ExposeHold> exposeHold_;
+    bool firstFrameJustShown_ = false;
     std::vector<std::string> violations_;
     std::vector<std::pair<QAccessible::Event, std::string>> heard_;
     std::array<Told, form::labels.size()> told_{};
@@ -861,8 +1034,8 @@ private:
     std::size_t heapAtStart_ = 0;
 };
 
-WindowCheck::WindowCheck(int dotsPerInch, std::uint64_t drawSeed)
-    : state_(std::make_unique<State>(dotsPerInch, drawSeed)) {}
+WindowCheck::WindowCheck(int dotsPerInch, std::uint64_t drawSeed, bool lateFirstFrame)
+    : state_(std::make_unique<State>(dotsPerInch, drawSeed, lateFirstFrame)) {}
 
 WindowCheck::~WindowCheck() = default;
 
@@ -887,213 +1060,15 @@ QRect WindowCheck::menuItemInWindow(bool pull) const {
 Qt::MouseButtons WindowCheck::buttonsHeld() const {
     return state_->buttonsHeld();
 }
-
-namespace {
-
-char buttonLetter(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::LeftButton:
-        return 'L';
-    case Qt::RightButton:
-        return 'R';
-    case Qt::MiddleButton:
-        return 'M';
-    default:
-        return 'X';
-    }
+bool WindowCheck::firstFrameHeld() const {
+    return state_->firstFrameHeld();
 }
-
-std::optional<Qt::MouseButton> buttonOfLetter(std::string_view letter) {
-    if (letter == "L") {
-        return Qt::LeftButton;
-    }
-    if (letter == "R") {
-        return Qt::RightButton;
-    }
-    if (letter == "M") {
-        return Qt::MiddleButton;
-    }
-    if (letter == "X") {
-        return Qt::BackButton;
-    }
-    return std::nullopt;
-}
-
-const std::array<std::pair<Step::Kind, std::string_view>, 11> kindNames{{
-    {Step::Kind::pullKey, "pull"},
-    {Step::Kind::newKey, "new"},
-    {Step::Kind::pullMenu, "pull-menu"},
-    {Step::Kind::newMenu, "new-menu"},
-    {Step::Kind::tick, "tick"},
-    {Step::Kind::press, "press"},
-    {Step::Kind::release, "release"},
-    {Step::Kind::doubleClick, "dclick"},
-    {Step::Kind::move, "move"},
-    {Step::Kind::resize, "resize"},
-    {Step::Kind::rest, "rest"},
-}};
-
-std::optional<std::pair<int, int>> parsePair(std::string_view text) {
-    const auto comma = text.find_first_of(",x");
-    if (comma == std::string_view::npos) {
-        return std::nullopt;
-    }
-    int a = 0;
-    int b = 0;
-    const std::string_view first = text.substr(0, comma);
-    const std::string_view second = text.substr(comma + 1);
-    if (std::from_chars(first.data(), first.data() + first.size(), a).ec != std::errc{} ||
-        std::from_chars(second.data(), second.data() + second.size(), b).ec != std::errc{}) {
-        return std::nullopt;
-    }
-    return std::pair(a, b);
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-std::optional<Step> parseStep(std::string_view text) {
-    text = trimmed(text);
-    const std::string_view word = text.substr(0, text.find(' '));
-    const std::string_view rest = trimmed(text.substr(word.size()));
-    Step step;
-    std::string_view name = word;
-    if (const auto star = word.find('*'); star != std::string_view::npos) {
-        name = word.substr(0, star);
-        const std::string_view count = word.substr(star + 1);
-        if (std::from_chars(count.data(), count.data() + count.size(), step.repeat).ec !=
-            std::errc{}) {
-            return std::nullopt;
-        }
-    }
-    const auto* kind = std::find_if(kindNames.begin(), kindNames.end(),
-                                    [name](const auto& entry) { return entry.second == name; });
-    if (kind == kindNames.end()) {
-        return std::nullopt;
-    }
-    step.kind = kind->first;
-    switch (step.kind) {
-    case Step::Kind::press:
-    case Step::Kind::release:
-    case Step::Kind::doubleClick: {
-        const auto button = buttonOfLetter(rest.substr(0, rest.find(' ')));
-        const auto at = parsePair(trimmed(rest.substr(rest.find(' ') + 1)));
-        if (!button || !at) {
-            return std::nullopt;
-        }
-        step.button = *button;
-        step.at = QPoint(at->first, at->second);
-        break;
-    }
-    case Step::Kind::move: {
-        const auto at = parsePair(rest);
-        if (!at) {
-            return std::nullopt;
-        }
-        step.at = QPoint(at->first, at->second);
-        break;
-    }
-    case Step::Kind::resize: {
-        const auto size = parsePair(rest);
-        if (!size) {
-            return std::nullopt;
-        }
-        step.size = QSize(size->first, size->second);
-        break;
-    }
-    default:
-        break;
-    }
-    return step;
-}
-
-std::string format(const Step& step) {
-    const auto* kind = std::find_if(kindNames.begin(), kindNames.end(),
-                                    [&](const auto& entry) { return entry.first == step.kind; });
-    std::string line(kind->second);
-    if (step.repeat > 1) {
-        line += "*" + std::to_string(step.repeat);
-    }
-    switch (step.kind) {
-    case Step::Kind::press:
-    case Step::Kind::release:
-    case Step::Kind::doubleClick:
-        line += std::string(" ") + buttonLetter(step.button) + " " + std::to_string(step.at.x()) +
-                "," + std::to_string(step.at.y());
-        break;
-    case Step::Kind::move:
-        line += " " + std::to_string(step.at.x()) + "," + std::to_string(step.at.y());
-        break;
-    case Step::Kind::resize:
-        line += " " + std::to_string(step.size.width()) + "x" + std::to_string(step.size.height());
-        break;
-    default:
-        break;
-    }
-    return line;
-}
-
-} // namespace
-
-std::string format(const Sequence& run) {
-    std::string line =
-        "dpi " + std::to_string(run.dotsPerInch) + " draws " + std::to_string(run.drawSeed) + ":";
-    // Repeated steps are written once with their count, so that a row stays short.
-    std::vector<Step> folded;
-    for (const Step& step : run.steps) {
-        if (!folded.empty()) {
-            Step& last = folded.back();
-            Step single = last;
-            single.repeat = step.repeat;
-            if (single == step && step.kind != Step::Kind::press &&
-                step.kind != Step::Kind::release) {
-                last.repeat += step.repeat;
-                continue;
-            }
-        }
-        folded.push_back(step);
-    }
-    for (std::size_t i = 0; i < folded.size(); ++i) {
-        line += (i == 0 ? " " : "; ") + format(folded[i]);
-    }
-    return line;
-}
-
-std::optional<Sequence> parseSequence(std::string_view text) {
-    Sequence run;
-    const auto colon = text.find(':');
-    if (colon == std::string_view::npos) {
-        return std::nullopt;
-    }
-    std::istringstream head{std::string(text.substr(0, colon))};
-    std::string dpiWord;
-    std::string drawsWord;
-    if (!(head >> dpiWord >> run.dotsPerInch >> drawsWord >> run.drawSeed) || dpiWord != "dpi" ||
-        drawsWord != "draws") {
-        return std::nullopt;
-    }
-    std::string_view rest = text.substr(colon + 1);
-    while (!trimmed(rest).empty()) {
-        const auto end = rest.find(';');
-        const auto step = parseStep(rest.substr(0, end));
-        if (!step) {
-            return std::nullopt;
-        }
-        run.steps.push_back(*step);
-        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-    }
-    return run;
+int WindowCheck::failedHandlers() const {
+    return state_->failedHandlers();
 }
 
 std::optional<Verdict> replay(const Sequence& run) {
-    WindowCheck check(run.dotsPerInch, run.drawSeed);
+    WindowCheck check(run.dotsPerInch, run.drawSeed, run.lateFirstFrame);
     for (std::size_t i = 0; i < run.steps.size(); ++i) {
         std::vector<std::string> violations = check.apply(run.steps[i]);
         if (!violations.empty()) {
@@ -1110,6 +1085,15 @@ Sequence shrink(Sequence run, double seconds) {
     // Whatever follows the failing step is not needed.
     if (const auto verdict = replay(run)) {
         run.steps.resize(verdict->failedStep + 1);
+    }
+    // Nor, often, a late first frame.
+    if (run.lateFirstFrame) {
+        Sequence prompt = run;
+        prompt.lateFirstFrame = false;
+        if (const auto verdict = replay(prompt)) {
+            prompt.steps.resize(verdict->failedStep + 1);
+            run = std::move(prompt);
+        }
     }
     for (std::size_t chunk = std::max<std::size_t>(run.steps.size() / 2, 1);
          chunk >= 1 && timeLeft(); chunk /= 2) {

@@ -1,63 +1,29 @@
 #pragma once
 
+#include "tests/support/window_steps.h"
 #include "window/tair.h"
 
 #include <QImage>
-#include <QPoint>
-#include <QSize>
+#include <QRect>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 class QScrollBar;
 
 namespace window::check {
 
-// One thing the player or the platform does to the window, in window coordinates.
-struct Step {
-    enum class Kind : std::uint8_t {
-        pullKey,
-        newKey,
-        pullMenu,
-        newMenu,
-        tick,
-        press,
-        release,
-        doubleClick,
-        move,
-        resize,
-        // The player lets go of the mouse, gives the window back its first size, lets every
-        // target fly out and chooses new; then the window's memory must be back where it was.
-        rest,
-    };
-    Kind kind = Kind::tick;
-    Qt::MouseButton button = Qt::NoButton;
-    QPoint at;
-    QSize size;
-    int repeat = 1;
-
-    friend bool operator==(const Step&, const Step&) = default;
-};
-
-// A run as one line, "dpi 120: pull; tick*3; press L 40,50", short enough for a table row.
-struct Sequence {
-    int dotsPerInch = 96;
-    std::uint64_t drawSeed = 1;
-    std::vector<Step> steps;
-};
-std::string format(const Sequence& run);
-std::optional<Sequence> parseSequence(std::string_view text);
-
 // The real window off screen beside a Qt-free session of the same game, fed with what Qt
 // delivers to the window. After every step the screen's pixels, the scroll bars, the
-// accessible texts and the events told about them are compared with that session.
+// accessible texts and the events told about them are compared with that session. A window
+// started with its first frame late is shown, but the platform tells it that it is exposed only
+// at the step `firstFrame`; until then the screen is not compared.
 class WindowCheck {
 public:
-    WindowCheck(int dotsPerInch, std::uint64_t drawSeed);
+    WindowCheck(int dotsPerInch, std::uint64_t drawSeed, bool lateFirstFrame = false);
     ~WindowCheck();
     WindowCheck(const WindowCheck&) = delete;
     WindowCheck& operator=(const WindowCheck&) = delete;
@@ -74,6 +40,9 @@ public:
     [[nodiscard]] QRect barInWindow(ScrollAxis axis) const;
     [[nodiscard]] QRect menuItemInWindow(bool pull) const;
     [[nodiscard]] Qt::MouseButtons buttonsHeld() const;
+    [[nodiscard]] bool firstFrameHeld() const;
+    // The handlers that failed so far, as the model foresaw each.
+    [[nodiscard]] int failedHandlers() const;
 
 private:
     class State;

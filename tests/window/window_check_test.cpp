@@ -1,3 +1,5 @@
+#include "tests/support/step_chooser.h"
+#include "tests/support/step_mix.h"
 #include "tests/support/window_check.h"
 #include "window/field_accessible.h"
 #include "window_core/field.h"
@@ -64,146 +66,27 @@ INSTANTIATE_TEST_SUITE_P(
             "dpi 96 draws 11: pull*1200; tick*20; rest"},
         Row{"a window that grew, scrolled and shrank with a button held gives its memory back",
             "dpi 120 draws 5: pull*20; resize 2500x1800; tick*30; press L 40,60; resize 200x150; "
-            "tick*30; resize 3100x2300; rest"}));
+            "tick*30; resize 3100x2300; rest"},
+        Row{"a press on the field let go over either bar or the corner scores no miss",
+            "dpi 96 draws 7: resize 40x60; press L 3,30; release L 32,30; press L 3,30; release L "
+            "10,52; press L 3,30; release L 32,52; press L 10,52; release L 3,30; press L 3,30; "
+            "release L 5,40"},
+        Row{"a field wheeled to its end shifts back and is painted there as targets fly out",
+            "dpi 120 draws 869203: fail-draw 3; pull-menu; resize 40x445; pull*2; wheel 17,440 "
+            "-2; tick*27"},
+        Row{"a shot at the last target whose recolour fails stops the timer, and play goes on",
+            "dpi 96 draws 7: pull; press L 271,358; release L 271,358; press L 277,66; release L "
+            "277,66; press L 276,31; release L 276,31; press L 45,39; release L 45,39; fail-draw "
+            "0; press L 136,29; release L 136,29; tick*3; pull-menu; tick*2; press L 5,200; "
+            "release L 5,200"},
+        Row{"a first frame that comes after play began still fits the window",
+            "dpi 96 draws 217210 late: pull*3; tick*40; press L 300,300; release L 300,300; "
+            "resize 500x300; fail-draw 2; pull; first-frame 250; tick*3"}));
 
 std::uint64_t environmentNumber(const char* name, std::uint64_t otherwise) {
     const char* value = std::getenv(name); // NOLINT(concurrency-mt-unsafe): before any thread
     return value == nullptr || *value == '\0' ? otherwise : std::strtoull(value, nullptr, 10);
 }
-
-// Chooses the next step as a player and a desktop might: mostly ticks and shots, now and then
-// a command, a bar, a resize, a press far outside.
-class StepChooser {
-public:
-    explicit StepChooser(std::uint64_t seed)
-        : random_(seed) {}
-
-    Step next(const WindowCheck& check) {
-        Step step;
-        const int roll = below(100);
-        if (roll < 30) {
-            step.kind = Step::Kind::tick;
-            step.repeat = 1 + below(below(4) == 0 ? 40 : 4);
-        } else if (roll < 36) {
-            step.kind = Step::Kind::pullKey;
-        } else if (roll < 39) {
-            // A held button cannot also click the menu.
-            step.kind =
-                check.buttonsHeld() == Qt::NoButton ? Step::Kind::pullMenu : Step::Kind::pullKey;
-        } else if (roll < 41) {
-            step.kind = Step::Kind::newKey;
-        } else if (roll < 42) {
-            step.kind =
-                check.buttonsHeld() == Qt::NoButton ? Step::Kind::newMenu : Step::Kind::newKey;
-        } else if (roll < 46) {
-            step.kind = Step::Kind::resize;
-            step.size = size();
-        } else if (roll < 50) {
-            step.kind = Step::Kind::move;
-            step.at = point(check);
-        } else {
-            pointer(check, step);
-        }
-        return step;
-    }
-
-private:
-    int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random_); }
-
-    QSize size() {
-        switch (below(6)) {
-        case 0:
-            return {below(60), below(90)};
-        case 1:
-            return {below(3200), below(2400)};
-        default:
-            return {300 + below(500), 200 + below(400)};
-        }
-    }
-
-    static QPoint inside(const QRect& rect, int x, int y) { return rect.topLeft() + QPoint(x, y); }
-
-    // Somewhere worth pressing: a target, its edges, a label, a bar, the corner, the menu
-    // bar, the empty field, or outside the window.
-    QPoint point(const WindowCheck& check) {
-        const QRect canvas = check.canvasInWindow();
-        const QRect bottom = check.barInWindow(ScrollAxis::horizontal);
-        const QRect right = check.barInWindow(ScrollAxis::vertical);
-        const auto within = [this](const QRect& rect) {
-            return rect.topLeft() +
-                   QPoint(below(std::max(rect.width(), 1)), below(std::max(rect.height(), 1)));
-        };
-        switch (below(9)) {
-        case 0:
-        case 1:
-        case 2: {
-            std::vector<TTarget> targets;
-            check.model().elements().forEachTargetOldestFirst(
-                [&](const TTarget& t) { targets.push_back(t); });
-            if (targets.empty()) {
-                break;
-            }
-            const TTarget& target =
-                targets.at(static_cast<std::size_t>(below(static_cast<int>(targets.size()))));
-            // The edges too: the right and bottom lines lie outside the target.
-            return inside(canvas, target.left - 1 + below(TTarget::width + 2),
-                          target.top - 1 + below(TTarget::height + 2));
-        }
-        case 3: {
-            const LabelElement& label =
-                check.model().elements().labels().at(static_cast<std::size_t>(below(3)));
-            return inside(canvas, label.left + below(std::max(label.width, 1)),
-                          label.top + below(std::max(label.height, 1)));
-        }
-        case 4:
-            if (!bottom.isEmpty() || !right.isEmpty()) {
-                return within(bottom.isEmpty() || (!right.isEmpty() && below(2) == 0) ? right
-                                                                                      : bottom);
-            }
-            break;
-        case 5:
-            if (!bottom.isEmpty() && !right.isEmpty()) {
-                return {right.left() + below(right.width()), bottom.top() + below(bottom.height())};
-            }
-            break;
-        case 6:
-            return within(check.menuItemInWindow(below(2) == 0).adjusted(-10, 0, 30, 0));
-        case 7:
-            return {below(2) == 0 ? -1 - below(40) : check.window().width() + below(40),
-                    below(check.window().height() + 40) - 20};
-        default:
-            break;
-        }
-        return within(canvas.isEmpty() ? check.window().rect() : canvas);
-    }
-
-    void pointer(const WindowCheck& check, Step& step) {
-        static constexpr std::array<Qt::MouseButton, 3> buttons{Qt::LeftButton, Qt::RightButton,
-                                                                Qt::MiddleButton};
-        const Qt::MouseButtons held = check.buttonsHeld();
-        step.at = point(check);
-        if (held != Qt::NoButton && below(3) != 0) {
-            step.kind = Step::Kind::release;
-            for (const Qt::MouseButton button : buttons) {
-                if ((held & button) != 0) {
-                    step.button = button;
-                    break;
-                }
-            }
-            return;
-        }
-        step.button = buttons.at(static_cast<std::size_t>(below(below(4) == 0 ? 3 : 1)));
-        if ((held & step.button) != 0) {
-            step.kind = Step::Kind::release;
-        } else if (held == Qt::NoButton && below(4) == 0) {
-            step.kind = Step::Kind::doubleClick;
-        } else {
-            step.kind = Step::Kind::press;
-        }
-    }
-
-    std::mt19937_64 random_;
-};
 
 // Qt warns of every test press outside the window, and the off-screen platform of every
 // resize; both are meant.
@@ -226,6 +109,7 @@ TEST(WindowCheck, RandomRunsShowWhatTheModelHolds) {
     const auto seconds = static_cast<double>(environmentNumber("VELLISK_WINDOW_CHECK_SECONDS", 20));
     std::cout << "window check: seed " << seed << ", " << seconds << " s\n";
     StepChooser chooser(seed);
+    StepMix mix;
     std::mt19937_64 runs(seed);
     static constexpr std::array<int, 4> resolutions{96, 120, 144, 192};
     QElapsedTimer clock;
@@ -238,9 +122,11 @@ TEST(WindowCheck, RandomRunsShowWhatTheModelHolds) {
         Sequence run;
         run.dotsPerInch = resolutions.at(runs() % resolutions.size());
         run.drawSeed = runs() % 1000000;
+        run.lateFirstFrame = chooser.nextRunStartsLate();
+        mix.countRun(run.lateFirstFrame);
         // Reserved before the window first measures its heap, which the run's steps are not.
         run.steps.reserve(stepsPerWindow + 1);
-        WindowCheck check(run.dotsPerInch, run.drawSeed);
+        WindowCheck check(run.dotsPerInch, run.drawSeed, run.lateFirstFrame);
         ++windows;
         // Each window's life ends at rest, where its memory is compared with its start; the
         // time is checked after every step, as a step takes far longer under the sanitizers.
@@ -252,13 +138,16 @@ TEST(WindowCheck, RandomRunsShowWhatTheModelHolds) {
                 step.kind = Step::Kind::rest;
             }
             run.steps.push_back(step);
+            mix.before(step, check);
             const std::vector<std::string> violations = check.apply(step);
+            mix.after(step, check);
             ++steps;
             if (!violations.empty()) {
                 std::string all;
                 for (const std::string& violation : violations) {
                     all += "\n  " + violation;
                 }
+                mix.print(std::cout);
                 const Sequence shrunk = shrink(run, 60);
                 qInstallMessageHandler(previous);
                 FAIL() << "seed " << seed << ", step " << run.steps.size() << ":" << all
@@ -270,6 +159,7 @@ TEST(WindowCheck, RandomRunsShowWhatTheModelHolds) {
     const double elapsed = static_cast<double>(clock.elapsed()) / 1000.0;
     std::cout << "window check: " << steps << " steps in " << windows << " windows, "
               << static_cast<double>(steps) / elapsed << " steps/s\n";
+    mix.print(std::cout);
 }
 
 } // namespace
