@@ -15,6 +15,7 @@
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -100,7 +101,11 @@ VirtualScreen::VirtualScreen() {
                                  "-fbdir", folder_.path(), "-screen", "0", "1280x1024x24"},
         environmentWith({}), displayPipe.writeEnd());
     displayPipe.closeWriteEnd();
-    display_ = ":" + readDisplayNumber(displayPipe.readEnd(), *server_);
+    // Made apart and moved in: GCC 12 at -O3 takes a literal copied into the member, or put
+    // in front of a temporary string, for an overlapping copy.
+    std::string display(1, ':');
+    display += readDisplayNumber(displayPipe.readEnd(), *server_);
+    display_ = std::move(display);
     frame_ = std::make_unique<FrameBuffer>(folder_.path() + "/Xvfb_screen0");
 }
 

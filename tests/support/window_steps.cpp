@@ -167,29 +167,32 @@ std::string format(const Step& step) {
     const auto* kind = std::find_if(kindNames.begin(), kindNames.end(),
                                     [&](const auto& entry) { return entry.first == step.kind; });
     std::string line(kind->second);
+    // Appended piece by piece: GCC 12 at -O3 takes a literal put in front of a temporary
+    // string for an overlapping copy.
+    const auto add = [&line](auto... pieces) { (line.append(pieces), ...); };
     if (step.repeat > 1) {
-        line += "*" + std::to_string(step.repeat);
+        add("*", std::to_string(step.repeat));
     }
     switch (step.kind) {
     case Step::Kind::press:
     case Step::Kind::release:
     case Step::Kind::doubleClick:
-        line += std::string(" ") + buttonLetter(step.button) + " " + std::to_string(step.at.x()) +
-                "," + std::to_string(step.at.y());
+        add(" ", std::string(1, buttonLetter(step.button)), " ", std::to_string(step.at.x()), ",",
+            std::to_string(step.at.y()));
         break;
     case Step::Kind::move:
-        line += " " + std::to_string(step.at.x()) + "," + std::to_string(step.at.y());
+        add(" ", std::to_string(step.at.x()), ",", std::to_string(step.at.y()));
         break;
     case Step::Kind::resize:
-        line += " " + std::to_string(step.size.width()) + "x" + std::to_string(step.size.height());
+        add(" ", std::to_string(step.size.width()), "x", std::to_string(step.size.height()));
         break;
     case Step::Kind::wheel:
-        line += " " + std::to_string(step.at.x()) + "," + std::to_string(step.at.y()) + " " +
-                std::to_string(step.amount);
+        add(" ", std::to_string(step.at.x()), ",", std::to_string(step.at.y()), " ",
+            std::to_string(step.amount));
         break;
     case Step::Kind::failDraw:
     case Step::Kind::firstFrame:
-        line += " " + std::to_string(step.amount);
+        add(" ", std::to_string(step.amount));
         break;
     default:
         break;
