@@ -104,23 +104,38 @@ private:
 // new window late does: until Qt hears it the window is not mapped, and paints nothing.
 class ExposeHold final : public QObject {
 public:
-    explicit ExposeHold(QWindow& window)
-        : window_(window) {
+    explicit ExposeHold(QWidget& widget)
+        : widget_(widget)
+        , window_(*widget.windowHandle()) {
         window_.installEventFilter(this);
+        widget_.installEventFilter(this);
     }
-    ~ExposeHold() override { window_.removeEventFilter(this); }
+    ~ExposeHold() override {
+        window_.removeEventFilter(this);
+        widget_.removeEventFilter(this);
+    }
     ExposeHold(const ExposeHold&) = delete;
     ExposeHold& operator=(const ExposeHold&) = delete;
     ExposeHold(ExposeHold&&) = delete;
     ExposeHold& operator=(ExposeHold&&) = delete;
 
+    // Qt takes the window for exposed all the same, so a repaint that a step asks for, such
+    // as a press on the menu bar makes, can bring the first frame before its time.
+    [[nodiscard]] bool paintedWhileHeld() const { return painted_; }
+
 protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &widget_) {
+            painted_ = painted_ || event->type() == QEvent::Paint;
+            return false;
+        }
         return event->type() == QEvent::Expose;
     }
 
 private:
+    QWidget& widget_;
     QWindow& window_;
+    bool painted_ = false;
 };
 
 std::string text(const QRect& rect) {
@@ -325,7 +340,7 @@ public:
         if (lateFirstFrame) {
             // The native window, and with it the QWindow that the hold watches, made now.
             (void)window_->winId();
-            exposeHold_ = std::make_unique<ExposeHold>(*window_->windowHandle());
+            exposeHold_ = std::make_unique<ExposeHold>(*window_);
         }
         window_->show();
         // The outer size is fitted once the first frame is out, before the model starts; a
@@ -400,7 +415,7 @@ public:
         due_.clear();
         deliver(step);
         settle();
-        if (step.kind == Step::Kind::firstFrame && firstFrameJustShown_) {
+        if (step.kind == Step::Kind::firstFrame && firstFrameJustShown_ && fitDueNow_) {
             checkFittedAfterTheFirstFrame();
         }
         checkState();
@@ -580,6 +595,8 @@ private:
             return;
         }
         QTest::qWait(lateByMilliseconds);
+        // A frame that came early was fitted then, and a resize since is the player's to keep.
+        fitDueNow_ = !exposeHold_->paintedWhileHeld();
         exposeHold_.reset();
         QWindow* handle = window_->windowHandle();
         QExposeEvent expose{QRegion(QRect(QPoint(), handle->size()))};
@@ -1018,6 +1035,7 @@ private:
     bool missDueInside_ = false;
     std::unique_ptr<ExposeHold> exposeHold_;
     bool firstFrameJustShown_ = false;
+    bool fitDueNow_ = false;
     std::vector<std::string> violations_;
     std::vector<std::pair<QAccessible::Event, std::string>> heard_;
     std::array<Told, form::labels.size()> told_{};

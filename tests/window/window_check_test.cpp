@@ -81,7 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
             "release L 5,200"},
         Row{"a first frame that comes after play began still fits the window",
             "dpi 96 draws 217210 late: pull*3; tick*40; press L 300,300; release L 300,300; "
-            "resize 500x300; fail-draw 2; pull; first-frame 250; tick*3"}));
+            "resize 500x300; fail-draw 2; pull; first-frame 250; tick*3"},
+        Row{"a first frame that a press on the menu bar brings early is fitted then, not "
+            "taken for a late one that the player's resize undid",
+            "dpi 96 draws 186865 late: resize 13x68; press L 9,11; press L 8,19; resize 636x453; "
+            "first-frame 208"}));
 
 std::uint64_t environmentNumber(const char* name, std::uint64_t otherwise) {
     const char* value = std::getenv(name); // NOLINT(concurrency-mt-unsafe): before any thread
