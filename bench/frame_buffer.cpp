@@ -43,7 +43,7 @@ std::uint32_t bigEndianWord(const unsigned char* bytes, std::size_t index) {
 
 FrameBuffer::FrameBuffer(const std::string& path) {
     const OpenFile file = openFile(path, "rbe");
-    struct stat status {};
+    struct stat status = {};
     if (fstat(fileno(file.get()), &status) != 0) {
         throw std::system_error(errno, std::generic_category(), "reading the size of " + path);
     }
