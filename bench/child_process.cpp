@@ -3,10 +3,13 @@
 #include "bench/open_file.h"
 
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
+#include <linux/prctl.h>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): kill is POSIX
+#include <stdio.h>  // NOLINT(modernize-deprecated-headers): fileno is POSIX
+#include <stdlib.h> // NOLINT(modernize-deprecated-headers): where glibc gives WNOHANG
 #include <string>
 #include <sys/prctl.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>

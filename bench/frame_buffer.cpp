@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <stdexcept>
+#include <stdio.h> // NOLINT(modernize-deprecated-headers): fileno is POSIX
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>

@@ -6,13 +6,16 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
+#include <cstddef>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <poll.h>
 #include <stdexcept>
+#include <stdlib.h> // NOLINT(modernize-deprecated-headers): mkdtemp is POSIX
 #include <string>
+#include <sys/poll.h>
+#include <sys/types.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>

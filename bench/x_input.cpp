@@ -1,12 +1,13 @@
 #include "bench/x_input.h"
 
 #include "bench/frame_buffer.h"
+#include "bench/polling.h"
 
 #include <X11/X.h>
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>

@@ -1,8 +1,12 @@
 #include "tests/support/step_chooser.h"
 
+#include "tests/support/window_check.h"
+#include "tests/support/window_steps.h"
 #include "window_core/auto_scroll.h"
 #include "window_core/field.h"
 #include "window_core/stacking_list.h"
+
+#include <QRect>
 
 #include <algorithm>
 #include <array>
@@ -271,7 +275,7 @@ void StepChooser::planScrollToTheEnd(const WindowCheck& check) {
     Step wheel;
     wheel.kind = Step::Kind::wheel;
     wheel.at = within(check.barInWindow(vertical ? ScrollAxis::vertical : ScrollAxis::horizontal));
-    wheel.amount = -((bar.maximum() - bar.position) / pixelsPerNotch + 2);
+    wheel.amount = -(((bar.maximum() - bar.position) / pixelsPerNotch) + 2);
     planned_.push_back(wheel);
     Step shrink;
     if (below(2) == 0) {

@@ -1,11 +1,14 @@
 #include "tests/support/step_mix.h"
 
 #include "tests/support/step_chooser.h"
+#include "tests/support/window_check.h"
+#include "tests/support/window_steps.h"
 #include "window_core/field.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace window::check {
@@ -13,7 +16,10 @@ namespace window::check {
 namespace {
 
 std::size_t indexOf(Qt::MouseButton button) {
-    return button == Qt::LeftButton ? 0 : button == Qt::RightButton ? 1 : 2;
+    if (button == Qt::LeftButton) {
+        return 0;
+    }
+    return button == Qt::RightButton ? 1 : 2;
 }
 
 bool movesTheMouse(Step::Kind kind) {

@@ -3,6 +3,7 @@
 #include "rules/colour.h"
 #include "rules/random_source.h"
 #include "tests/support/window_parts.h"
+#include "tests/support/window_steps.h"
 #include "window/field_view.h"
 #include "window/tair.h"
 #include "window_core/auto_scroll.h"
@@ -34,13 +35,13 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <ios>
 #include <limits>
 #include <malloc.h>
@@ -52,7 +53,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 

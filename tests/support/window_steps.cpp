@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdint>
+#include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -169,30 +170,34 @@ std::string format(const Step& step) {
     std::string line(kind->second);
     // Appended piece by piece: GCC 12 at -O3 takes a literal put in front of a temporary
     // string for an overlapping copy.
-    const auto add = [&line](auto... pieces) { (line.append(pieces), ...); };
+    const auto add = [&line](std::initializer_list<std::string_view> pieces) {
+        for (const std::string_view piece : pieces) {
+            line.append(piece);
+        }
+    };
     if (step.repeat > 1) {
-        add("*", std::to_string(step.repeat));
+        add({"*", std::to_string(step.repeat)});
     }
     switch (step.kind) {
     case Step::Kind::press:
     case Step::Kind::release:
     case Step::Kind::doubleClick:
-        add(" ", std::string(1, buttonLetter(step.button)), " ", std::to_string(step.at.x()), ",",
-            std::to_string(step.at.y()));
+        add({" ", std::string(1, buttonLetter(step.button)), " ", std::to_string(step.at.x()), ",",
+             std::to_string(step.at.y())});
         break;
     case Step::Kind::move:
-        add(" ", std::to_string(step.at.x()), ",", std::to_string(step.at.y()));
+        add({" ", std::to_string(step.at.x()), ",", std::to_string(step.at.y())});
         break;
     case Step::Kind::resize:
-        add(" ", std::to_string(step.size.width()), "x", std::to_string(step.size.height()));
+        add({" ", std::to_string(step.size.width()), "x", std::to_string(step.size.height())});
         break;
     case Step::Kind::wheel:
-        add(" ", std::to_string(step.at.x()), ",", std::to_string(step.at.y()), " ",
-            std::to_string(step.amount));
+        add({" ", std::to_string(step.at.x()), ",", std::to_string(step.at.y()), " ",
+             std::to_string(step.amount)});
         break;
     case Step::Kind::failDraw:
     case Step::Kind::firstFrame:
-        add(" ", std::to_string(step.amount));
+        add({" ", std::to_string(step.amount)});
         break;
     default:
         break;

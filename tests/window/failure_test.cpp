@@ -7,7 +7,6 @@
 #include "tests/support/window_parts.h"
 #include "window/frame_fitter.h"
 #include "window/tair.h"
-#include "window_core/form_description.h"
 #include "window_core/stacking_list.h"
 
 #include <QAction>
@@ -247,9 +246,8 @@ public:
 
 protected:
     void releaseHeldButton() {
-        if (held_) {
-            QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {},
-                                *std::exchange(held_, std::nullopt));
+        if (const std::optional<QPoint> held = std::exchange(held_, std::nullopt)) {
+            QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, *held);
         }
     }
     // The report is taken before the allocations fail again, as a box shown would be.
@@ -294,7 +292,7 @@ TEST_P(TickAfterFailureTest, TheTimerRunsWhileTargetsFlyStopsWhenNoneDoAndThePul
     (this->*row.failing)();
     ASSERT_EQ(failures.size(), 1U);
     ASSERT_EQ(flying(), row.flyingAfter);
-    QTimer& timer = testing::gameTimer(*window);
+    const QTimer& timer = testing::gameTimer(*window);
     EXPECT_EQ(timer.isActive(), row.flyingAfter > 0);
     releaseHeldButton();
 

@@ -1,16 +1,13 @@
 #include "tests/support/step_chooser.h"
 #include "tests/support/step_mix.h"
 #include "tests/support/window_check.h"
-#include "window/field_accessible.h"
-#include "window_core/field.h"
-#include "window_core/stacking_list.h"
+#include "tests/support/window_steps.h"
 
 #include <QElapsedTimer>
 #include <QMessageLogContext>
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
