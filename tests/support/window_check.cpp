@@ -691,6 +691,13 @@ private:
         }
         // What the check itself kept of the step's events goes first.
         std::vector<std::pair<QAccessible::Event, std::string>>().swap(heard_);
+        if (exposeHold_ && exposeHold_->paintedWhileHeld() && !earlyFrameMeasured_) {
+            // The first frame came early, past the hold: what it made stays while the window
+            // shows, so the resting measure is taken after it.
+            earlyFrameMeasured_ = true;
+            takeTheRestingMeasure();
+            return;
+        }
         const std::size_t heap = heapAtRest();
         const QWidgetList windows = QApplication::topLevelWidgets();
         const bool folded =
@@ -1036,6 +1043,7 @@ private:
     std::unique_ptr<ExposeHold> exposeHold_;
     bool firstFrameJustShown_ = false;
     bool fitDueNow_ = false;
+    bool earlyFrameMeasured_ = false;
     std::vector<std::string> violations_;
     std::vector<std::pair<QAccessible::Event, std::string>> heard_;
     std::array<Told, form::labels.size()> told_{};

@@ -82,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"a first frame that a press on the menu bar brings early is fitted then, not "
             "taken for a late one that the player's resize undid",
             "dpi 96 draws 186865 late: resize 13x68; press L 9,11; press L 8,19; resize 636x453; "
-            "first-frame 208"}));
+            "first-frame 208"},
+        Row{"a first frame that a menu command brings early is measured at rest after it",
+            "dpi 120 draws 381082 late: resize 25x17; new-menu; rest"}));
 
 std::uint64_t environmentNumber(const char* name, std::uint64_t otherwise) {
     const char* value = std::getenv(name); // NOLINT(concurrency-mt-unsafe): before any thread
