@@ -609,6 +609,12 @@ private:
         QWindow* handle = window_->windowHandle();
         for (int i = 0; i < std::max(step.repeat, 1); ++i) {
             pointer_ = pointerAfter(step);
+            if (step.kind == Step::Kind::move) {
+                buttonsSinceMove_.clear();
+            } else if (step.kind == Step::Kind::press || step.kind == Step::Kind::release ||
+                       step.kind == Step::Kind::doubleClick) {
+                buttonsSinceMove_.push_back(pointer_);
+            }
             switch (step.kind) {
             case Step::Kind::pullKey:
                 QTest::keyClick(handle, Qt::Key_P, Qt::AltModifier);
@@ -896,7 +902,13 @@ private:
                 axis == ScrollAxis::horizontal ? geometry.width() : geometry.height();
             const bool fits = window_->view()->rect().contains(geometry) &&
                               length >= 2 * model().scrollBarThickness();
-            if (!fits || where.contains(pointer_) || bar->underMouse() || held_ != Qt::NoButton) {
+            // Qt 6.8 keeps a bar's hovered shade after a press or release on it until the
+            // pointer moves, even where a later press or release came from elsewhere.
+            const bool hoverMayStick =
+                std::any_of(buttonsSinceMove_.cbegin(), buttonsSinceMove_.cend(),
+                            [&where](const QPoint& at) { return where.contains(at); });
+            if (!fits || where.contains(pointer_) || bar->underMouse() || held_ != Qt::NoButton ||
+                hoverMayStick) {
                 continue;
             }
             const std::string difference = compareOnScreen(where, plainBar(axis, where.size()));
@@ -1056,6 +1068,7 @@ private:
     QTimer popupCloser_;
     // Where the last pointer event left the pointer; off screen, Qt's cursor does not follow.
     QPoint pointer_{-1, -1};
+    std::vector<QPoint> buttonsSinceMove_;
     QSize startSize_;
     std::size_t heapAtStart_ = 0;
 };
